@@ -1,6 +1,7 @@
 #include "core/SupportInfo.h"
 
 #include "core/QJsonModel.h"
+#include "core/SecretRedaction.h"
 #include "core/Version.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QLocale>
 #include <QScreen>
 #include <QSysInfo>
@@ -16,8 +18,6 @@
 #include <zlib.h>
 
 namespace {
-
-SupportPrefsWriter g_prefsWriter = nullptr;
 
 constexpr qsizetype kLengthPrefixBytes = 4;
 constexpr qsizetype kInflateChunk = 64 * 1024;
@@ -113,27 +113,61 @@ QByteArray inflateQtCompressed(const QByteArray &data)
 
 } // namespace
 
-void setSupportPrefsWriter(SupportPrefsWriter writer)
+namespace {
+
+// Support data is pasted into tickets and forums: a member whose name says it holds a
+// credential stays out whatever its value looks like.
+bool namesASecret(const QString &name)
 {
-    g_prefsWriter = writer;
+    static const char *const kSecretWords[] = {"password", "passwd", "passphrase", "secret", "token"};
+    const QString lower = name.toLower();
+    for (const char *word : kSecretWords) {
+        if (lower.contains(QLatin1String(word)))
+            return true;
+    }
+    // "ApiKey", "LicenseKey", "PrivateKey", "key"; not "Keyboard..." or "Keys".
+    return lower.endsWith(QLatin1String("key"));
 }
 
-QByteArray buildSupportInfoDocument(const QString &versionTextArg, const AppPrefs *prefs)
+QJsonValue valueWithoutSecrets(const QJsonValue &value)
+{
+    if (value.isObject())
+        return supportPrefsWithoutSecrets(value.toObject());
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &item : value.toArray())
+            out.append(valueWithoutSecrets(item));
+        return out;
+    }
+    if (value.isString())
+        return redactSecrets(value.toString());
+    return value;
+}
+
+} // namespace
+
+QJsonObject supportPrefsWithoutSecrets(const QJsonObject &prefs)
+{
+    QJsonObject out;
+    for (auto it = prefs.begin(); it != prefs.end(); ++it) {
+        if (!namesASecret(it.key()))
+            out.insert(it.key(), valueWithoutSecrets(it.value()));
+    }
+    return out;
+}
+
+QByteArray buildSupportInfoDocument(const QString &versionTextArg, const QJsonObject &prefs)
 {
     QJsonObject build = buildMember(versionTextArg.isEmpty() ? versionText() : versionTextArg);
 
-    QJsonObject prefsObject;
-    if (prefs && g_prefsWriter)
-        g_prefsWriter(prefs, prefsObject);
-
     QJsonObject doc;
     doc.insert(QStringLiteral("build"), build);
-    doc.insert(QStringLiteral("prefs"), prefsObject);
+    doc.insert(QStringLiteral("prefs"), supportPrefsWithoutSecrets(prefs));
     doc.insert(QStringLiteral("system"), systemMember());
     return QJsonDocument(doc).toJson(QJsonDocument::Compact);
 }
 
-QString buildSupportInfoJson(const QString &versionTextArg, AppPrefs *prefs)
+QString buildSupportInfoJson(const QString &versionTextArg, const QJsonObject &prefs)
 {
     return QString::fromLatin1(qCompress(buildSupportInfoDocument(versionTextArg, prefs)).toBase64());
 }

@@ -7,18 +7,19 @@
 #include <QByteArray>
 #include <QString>
 
-class AppPrefs;
 class QJsonObject;
 class QJsonModel;
 
-// Writes every preference into `out` the way the preferences file holds them. The
-// preferences record installs it; until then "prefs" stays an empty object.
-using SupportPrefsWriter = void (*)(const AppPrefs *prefs, QJsonObject &out);
-void setSupportPrefsWriter(SupportPrefsWriter writer);
-
 // The uncompressed document (members "build", "prefs", "system"), serialised compactly.
-QByteArray buildSupportInfoDocument(const QString &versionText, const AppPrefs *prefs);
-QString buildSupportInfoJson(const QString &versionText, AppPrefs *prefs);
+// `prefs` is every preference as the preferences file holds it, from the holder of the
+// preferences record; it goes under "prefs" without its secrets (supportPrefsWithoutSecrets).
+QByteArray buildSupportInfoDocument(const QString &versionText, const QJsonObject &prefs);
+QString buildSupportInfoJson(const QString &versionText, const QJsonObject &prefs);
+
+// `prefs` with every member whose name says it holds a password, a key or a token left out,
+// at any depth, and every secret listed for redaction (SecretRedaction.h) masked in the texts
+// that remain.
+QJsonObject supportPrefsWithoutSecrets(const QJsonObject &prefs);
 
 // Real support texts are a few kilobytes; anything declaring more than this is refused
 // rather than allocated.

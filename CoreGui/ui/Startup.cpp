@@ -19,9 +19,11 @@
 #include "ui/dialogs/DialogPdfPageQuestion.h"
 #include "ui/dialogs/WidgetMessageBoxes.h"
 #include "ui/mainwindow/MainWindowPointer.h"
+#include "ui/prefs/AppPrefs.h"
 #include "ui/theme/FormIconSet.h"
 
 #include <QDir>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QSplashScreen>
 #include <QThread>
@@ -233,7 +235,8 @@ int runStartup(int argc, char **argv, const MainWindowFactory &windowFactory, St
             splash.close();
         } else {
             waitForMinimumSplashTime(clock);
-            setCrashSupportInfo(buildSupportInfoJson(versionText(), appGlobals.prefs));
+            setCrashSupportInfo(buildSupportInfoJson(
+                versionText(), appGlobals.prefs ? appGlobals.prefs->toJson() : QJsonObject()));
             window->show();
             progress("Main window shown");
             splash.close();

@@ -19,19 +19,6 @@
 
 namespace {
 
-struct FakePrefs
-{
-    double outputTolerance = 0.05;
-    int units = 2;
-};
-
-void writeFakePrefs(const AppPrefs *prefs, QJsonObject &out)
-{
-    const auto *fake = reinterpret_cast<const FakePrefs *>(prefs);
-    out.insert("OutputTolerance", fake->outputTolerance);
-    out.insert("units", fake->units);
-}
-
 // Decodes stdin as Base64, checks Qt's 4-byte big-endian length prefix against what zlib
 // inflates, and prints the JSON document.
 const QByteArray kPythonDecoder = R"(
@@ -46,10 +33,8 @@ json.dump(json.loads(data.decode('utf-8')), sys.stdout)
 
 TEST(SupportInfoOracle, PythonDecodesTheTextIntoBuildPrefsAndSystem)
 {
-    FakePrefs prefs;
-    setSupportPrefsWriter(&writeFakePrefs);
-    const QString text = buildSupportInfoJson(versionText(), reinterpret_cast<AppPrefs *>(&prefs));
-    setSupportPrefsWriter(nullptr);
+    const QJsonObject prefs{{"OutputTolerance", 0.05}, {"units", 2}};
+    const QString text = buildSupportInfoJson(versionText(), prefs);
 
     const testsupport::ToolResult r = testsupport::runPython(kPythonDecoder, text.toLatin1());
     ASSERT_TRUE(r.started);

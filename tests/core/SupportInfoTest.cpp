@@ -1,10 +1,12 @@
 #include "core/SupportInfo.h"
 #include "core/QJsonModel.h"
+#include "core/SecretRedaction.h"
 
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -31,21 +33,60 @@ QByteArray zlibStream(const QByteArray &data)
 
 TEST(SupportInfo, OwnTextDecodesToTheDocument)
 {
-    const QString text = buildSupportInfoJson(QStringLiteral("2.0.01"), nullptr);
+    const QString text = buildSupportInfoJson(QStringLiteral("2.0.01"), QJsonObject());
     const QByteArray json = decodeSupportData(text);
-    EXPECT_EQ(json, buildSupportInfoDocument(QStringLiteral("2.0.01"), nullptr));
+    EXPECT_EQ(json, buildSupportInfoDocument(QStringLiteral("2.0.01"), QJsonObject()));
     const QJsonObject doc = QJsonDocument::fromJson(json).object();
     EXPECT_EQ(doc.keys(), (QStringList{"build", "prefs", "system"}));
-    EXPECT_TRUE(doc["prefs"].toObject().isEmpty()) << "no preferences writer installed";
+    EXPECT_TRUE(doc["prefs"].toObject().isEmpty()) << "no preferences given";
 
     std::unique_ptr<QJsonModel> model(loadSupportDataModel(text));
     ASSERT_EQ(model->rowCount(), 3);
     EXPECT_EQ(model->data(model->index(2, 0), Qt::DisplayRole).toString(), "system");
 }
 
+// The preferences go out whole but for their credentials: members named for a password, a key
+// or a token at any depth, and secrets listed for redaction wherever a text holds them.
+TEST(SupportInfo, PrefsKeepEverythingButSecrets)
+{
+    const RedactedSecret inFlight(QStringLiteral("w1f1-pass"));
+    const QJsonObject device{
+        {"DisplayName", "Shop laser"},
+        {"Settings", QJsonObject{{"BaudRate", 115200}, {"WifiPassword", "hunter2"}, {"ApiKey", "abc123"},
+                                 {"StartGCode", "M3 ; joined with w1f1-pass"}, {"Keyboard_Jog", true}}},
+    };
+    const QJsonObject prefs{
+        {"OutputTolerance", 0.25},
+        {"units", 1},
+        {"RecentFiles", QJsonArray{"/home/u/a.kfp", "/home/u/w1f1-pass.kfp"}},
+        {"CloudToken", "tok-9"},
+        {"password", "p"},
+        {"LicenseKey", "K-1"},
+        {"Secret_Note", "s"},
+        {"DeviceList", QJsonArray{device}},
+    };
+    const QJsonObject got =
+        QJsonDocument::fromJson(decodeSupportData(buildSupportInfoJson(QStringLiteral("2.0.01"), prefs)))
+            .object()
+            .value("prefs")
+            .toObject();
+    const QJsonObject want{
+        {"OutputTolerance", 0.25},
+        {"units", 1},
+        {"RecentFiles", QJsonArray{"/home/u/a.kfp", "/home/u/****.kfp"}},
+        {"DeviceList",
+         QJsonArray{QJsonObject{
+             {"DisplayName", "Shop laser"},
+             {"Settings", QJsonObject{{"BaudRate", 115200}, {"StartGCode", "M3 ; joined with ****"},
+                                      {"Keyboard_Jog", true}}},
+         }}},
+    };
+    EXPECT_EQ(got, want) << QJsonDocument(got).toJson().toStdString();
+}
+
 TEST(SupportInfo, PastedTextMayBeWrapped)
 {
-    const QString text = buildSupportInfoJson(QStringLiteral("2.0.01"), nullptr);
+    const QString text = buildSupportInfoJson(QStringLiteral("2.0.01"), QJsonObject());
     QString wrapped;
     for (qsizetype i = 0; i < text.size(); i += 60)
         wrapped += QStringLiteral("  ") + text.mid(i, 60) + QStringLiteral("\r\n");

@@ -23,6 +23,7 @@
 #include <QJsonValue>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,8 +32,17 @@
 
 namespace {
 
+const char *const kGrbl = "GRBL";
 const char *const kJczFiber = "JCZFiber";
 const char *const kTarvoFiber = "TARVOFiber";
+constexpr float kXCarveOrShapeokoWidths[] = {290.0f, 540.0f, 790.0f, 425.0f};
+constexpr float kXCarveOrShapeokoMinWidth = 800.0f;
+constexpr float kXCarveOrShapeokoMaxWidth = 850.0f;
+// The answers of the three-choice question (MessageBoxes): the first button, the second, and
+// the value that makes the third the default.
+constexpr int kFirstChoice = 0;
+constexpr int kSecondChoice = 1;
+constexpr int kDefaultThirdChoice = 1;
 const QString kUnitsKey = QStringLiteral("Units");
 const QString kSettingsKey = QStringLiteral("Settings");
 
@@ -168,18 +178,89 @@ int DevicesDialog::runNewDeviceWizard(NewDeviceWizard &wizard)
     return wizard.exec();
 }
 
-int DevicesDialog::appendBuiltDevice(const NewDeviceWizard &wizard)
+int DevicesDialog::appendDevice(const DeviceDefinition &built)
 {
     AppPrefs *prefs = appGlobals.prefs;
     if (!prefs)
         return -1;
-    auto device = std::make_unique<DeviceDefinition>(wizard.buildDevice());
+    auto device = std::make_unique<DeviceDefinition>(built);
     if (!applyDeviceTypeRules(*device)) {
         qWarning().noquote() << "Devices: no device type" << device->Name << "- the device is not added";
         return -1;
     }
     prefs->DeviceList.append(device.release());
     return int(prefs->DeviceList.size()) - 1;
+}
+
+void DevicesDialog::deviceAppended(int index, bool perMinuteUnits)
+{
+    if (perMinuteUnits)
+        appGlobals.prefs->setUnits(perMinuteKind(appGlobals.displayUnits.kind));
+    sendLaserEvent(LaserEventType::SettingsChanged);
+    sendLaserEvent(LaserEventType::DevicesChanged);
+    addedAny = true;
+    emit deviceAdded(index);
+}
+
+bool DevicesDialog::mayBeXCarveOrShapeoko(const DiscoveredDevice &record)
+{
+    if (record.name != QLatin1String(kGrbl) || !record.homeOnStartup)
+        return false;
+    // The bed widths X-Carve and Shapeoko controllers come set up with, and a range of them.
+    for (const float width : kXCarveOrShapeokoWidths) {
+        if (record.width == width)
+            return true;
+    }
+    return record.width >= kXCarveOrShapeokoMinWidth && record.width <= kXCarveOrShapeokoMaxWidth;
+}
+
+QList<DeviceMacro> DevicesDialog::laserAndCncMacros(int32_t statusReportMask)
+{
+    const QString statusLine = QStringLiteral("$10=%1\n").arg(statusReportMask);
+    return {
+        DeviceMacro{QStringLiteral("Use Laser"), QStringLiteral("$32=1\n") + statusLine},
+        DeviceMacro{QStringLiteral("Use CNC"), QStringLiteral("$32=0\n") + statusLine},
+    };
+}
+
+QString DevicesDialog::askXCarveOrShapeoko(const DiscoveredDevice &record)
+{
+    const QString xCarve = QStringLiteral("X-Carve");
+    const QString shapeoko = QStringLiteral("Shapeoko");
+    const int answer = MessageBoxes::installed().showQuestionThreeChoice(
+        tr("Machine Type"),
+        tr("The GRBL controller found is %1 mm wide, as an X-Carve or a Shapeoko is. Is the machine an "
+           "X-Carve or a Shapeoko?\n\nFor those two the device gets the macros \"Use Laser\" and \"Use CNC\", "
+           "which switch the controller between laser and CNC work.")
+            .arg(QLocale().toString(double(record.width), 'g', 6)),
+        xCarve, shapeoko, tr("Neither"), kDefaultThirdChoice);
+    if (answer == kFirstChoice)
+        return xCarve;
+    if (answer == kSecondChoice)
+        return shapeoko;
+    return {};
+}
+
+bool DevicesDialog::addDiscovered(const DiscoveredDevice &record)
+{
+    if (!mayBeXCarveOrShapeoko(record))
+        return continueWithDiscovered(record);
+    AppPrefs *prefs = appGlobals.prefs;
+    if (!prefs)
+        return false;
+    const QString machine = askXCarveOrShapeoko(record);
+    if (machine.isEmpty())
+        return continueWithDiscovered(record);
+    const bool listIsEmpty = prefs->DeviceList.isEmpty();
+    DeviceDefinition device =
+        deviceFromDiscovered(record, prefs->newDeviceGuid(), listIsEmpty, appGlobals.displayUnits.kind);
+    device.DisplayName = machine;
+    device.Macros = laserAndCncMacros(record.statusReportMask);
+    const int index = appendDevice(device);
+    if (index < 0)
+        return false;
+    deviceAppended(index, record.speedsPerMinute && listIsEmpty);
+    return true;
 }
 
 bool DevicesDialog::continueWithDiscovered(const DiscoveredDevice &record)
@@ -198,15 +279,10 @@ bool DevicesDialog::continueWithDiscovered(const DiscoveredDevice &record)
     setWizardStartPage(&wizard, fiber ? NewDeviceWizard::kPageConfigImport : NewDeviceWizard::kPageName);
     if (runNewDeviceWizard(wizard) != QDialog::Accepted)
         return false;
-    const int index = appendBuiltDevice(wizard);
+    const int index = appendDevice(wizard.buildDevice());
     if (index < 0)
         return false;
-    if (record.speedsPerMinute && listIsEmpty)
-        prefs->setUnits(perMinuteKind(appGlobals.displayUnits.kind));
-    sendLaserEvent(LaserEventType::SettingsChanged);
-    sendLaserEvent(LaserEventType::DevicesChanged);
-    addedAny = true;
-    emit deviceAdded(index);
+    deviceAppended(index, record.speedsPerMinute && listIsEmpty);
     return true;
 }
 
@@ -215,13 +291,10 @@ bool DevicesDialog::addManually()
     NewDeviceWizard wizard(this);
     if (runNewDeviceWizard(wizard) != QDialog::Accepted)
         return false;
-    const int index = appendBuiltDevice(wizard);
+    const int index = appendDevice(wizard.buildDevice());
     if (index < 0)
         return false;
-    sendLaserEvent(LaserEventType::SettingsChanged);
-    sendLaserEvent(LaserEventType::DevicesChanged);
-    addedAny = true;
-    emit deviceAdded(index);
+    deviceAppended(index, false);
     return true;
 }
 
@@ -230,7 +303,7 @@ bool DevicesDialog::searchForDevices()
     DeviceDiscoveryWizard wizard(this);
     if (runDiscoveryWizard(wizard) != QDialog::Accepted)
         return false;
-    return continueWithDiscovered(wizard.chosen);
+    return addDiscovered(wizard.chosen);
 }
 
 // Adding a device ends the dialog's road: the new device is what the user came for.

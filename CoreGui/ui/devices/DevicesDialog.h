@@ -10,7 +10,10 @@
 #include "laser/DiscoveredDevice.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
+
+#include <cstdint>
 
 class AppPrefs;
 class DeviceDiscoveryWizard;
@@ -45,13 +48,26 @@ public:
     // stay as they are.
     static int perMinuteKind(int kind);
 
+    // A found GRBL controller that homes on start-up with the width of an X-Carve or a
+    // Shapeoko: the search asks which machine it is before the new-device wizard.
+    static bool mayBeXCarveOrShapeoko(const DiscoveredDevice &record);
+    // The two macros an X-Carve or a Shapeoko gets, "Use Laser" and "Use CNC": each sets the
+    // controller's laser mode ($32) and puts back the status report option ($10) it was
+    // found with, which the machine's CNC software relies on.
+    static QList<DeviceMacro> laserAndCncMacros(int32_t statusReportMask);
+
+    // What the search does with the record the discovery wizard was accepted with: for a
+    // possible X-Carve or Shapeoko, asks which machine it is, and a machine named in the
+    // answer is added at once with its macros; anything else goes on in
+    // continueWithDiscovered. True when a device was added.
+    bool addDiscovered(const DiscoveredDevice &record);
     // The discovery road after the discovery wizard was accepted: the device made from the
     // record goes on in the new-device wizard at its name page (the configuration import page
     // for a fiber galvo). True when a device was added.
     bool continueWithDiscovered(const DiscoveredDevice &record);
     // A fresh new-device wizard; true when a device was added.
     bool addManually();
-    // The search: the discovery wizard, then continueWithDiscovered; true when a device was added.
+    // The search: the discovery wizard, then addDiscovered; true when a device was added.
     bool searchForDevices();
 
     QPushButton *searchButton() const { return pbSearch; }
@@ -107,9 +123,13 @@ private:
     void updateListButtons();
     // The device list changed: the window hears of it and it is saved.
     void devicesChanged();
-    // Builds the accepted wizard's device, applies its type's rules and appends it; -1 when the
-    // device names no known type.
-    int appendBuiltDevice(const NewDeviceWizard &wizard);
+    // Applies the device's type rules and appends it; -1 when the device names no known type.
+    int appendDevice(const DeviceDefinition &built);
+    // A device was appended at `index`: the display units follow a first per-minute controller,
+    // the window hears of it, and the dialog will end Accepted.
+    void deviceAppended(int index, bool perMinuteUnits);
+    // The question of mayBeXCarveOrShapeoko: the machine's name, or empty for neither.
+    QString askXCarveOrShapeoko(const DiscoveredDevice &record);
 
     bool firstRun = false;
     bool addedAny = false;

@@ -10,11 +10,13 @@
 #include "core/Version.h"
 #include "ui/bundles/BundleImport.h"
 #include "ui/dialogs/NotesDialog.h"
+#include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/PrefsExchange.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QJsonObject>
 #include <QStringList>
 #include <QUrl>
 
@@ -32,7 +34,7 @@ void MainWindow::on_actionGenerate_Support_Data_triggered()
         showSupportDataDialog();
         return;
     }
-    QApplication::clipboard()->setText(buildSupportInfoJson(versionText(), prefs.get()));
+    QApplication::clipboard()->setText(buildSupportInfoJson(versionText(), prefs ? prefs->toJson() : QJsonObject()));
     MessageBoxes::installed().showInfoMessage(
         tr("Support Data"),
         tr("Support Data has been copied to the clipboard. Please paste into support ticket."));

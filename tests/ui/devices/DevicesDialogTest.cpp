@@ -1,13 +1,16 @@
 // The devices dialog's two roads to a new device without the main window: a discovered
 // controller becomes a device (compared whole, as its JSON, with fixtures) and goes on in the
-// new-device wizard at the right page; the per-minute units of a first device; a cancelled
+// new-device wizard at the right page, or, for a GRBL of an X-Carve's or a Shapeoko's width, after
+// the question which machine it is; the per-minute units of a first device; a cancelled
 // wizard changes nothing. The dialog as the user meets it: its title and the sentence saying
 // what it is for, and its closing once a button of it added a device.
 
 #include "core/AppGlobals.h"
+#include "core/MessageBoxes.h"
 #include "laser/ConnectionKind.h"
 #include "laser/DeviceTypes.h"
 #include "support/ScratchPrefsFolder.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "support/XvfbRun.h"
 #include "ui/devices/DeviceDiscoveryWizard.h"
 #include "ui/devices/DevicesDialog.h"
@@ -334,6 +337,127 @@ TEST_F(DevicesDialogRoad, AButtonThatAddedADeviceClosesTheDialog)
             }
         }
     }
+}
+
+// The search's road for each found record, from the Search button: a GRBL that homes on
+// start-up with an X-Carve's or a Shapeoko's width is asked about; every other record goes on
+// in the new-device wizard, fiber galvos at their configuration import page.
+TEST_F(DevicesDialogRoad, TheSearchAsksWhetherAGrblOfThoseWidthsIsAnXCarveOrAShapeoko)
+{
+    struct Case
+    {
+        const char *name;
+        float width;
+        bool homes;
+        bool asked;
+        int wizardPage; // for a record not asked about
+    };
+    const Case cases[] = {
+        {"GRBL", 290, true, true, -1},
+        {"GRBL", 540, true, true, -1},
+        {"GRBL", 790, true, true, -1},
+        {"GRBL", 425, true, true, -1},
+        {"GRBL", 800, true, true, -1},
+        {"GRBL", 825, true, true, -1},
+        {"GRBL", 850, true, true, -1},
+        {"GRBL", 300, true, false, NewDeviceWizard::kPageName},
+        {"GRBL", 799, true, false, NewDeviceWizard::kPageName},
+        {"GRBL", 851, true, false, NewDeviceWizard::kPageName},
+        {"GRBL", 789.5f, true, false, NewDeviceWizard::kPageName},
+        {"GRBL", 790, false, false, NewDeviceWizard::kPageName},
+        {"Gerbil-STM", 790, true, false, NewDeviceWizard::kPageName},
+        {"Ruida", 790, true, false, NewDeviceWizard::kPageName},
+        {"JCZFiber", 110, true, false, NewDeviceWizard::kPageConfigImport},
+        {"TARVOFiber", 110, true, false, NewDeviceWizard::kPageConfigImport},
+    };
+    testsupport::ScriptedMessageBoxes boxes;
+    MessageBoxes::install(&boxes);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.width) + (c.homes ? " homing" : " not homing"));
+        boxes.shown.clear();
+        // "Neither": the record goes on as any other.
+        boxes.choiceAnswers = {2};
+        ScriptedDevicesDialog dialog;
+        dialog.discoveryAnswer = QDialog::Accepted;
+        dialog.found = grblRecord();
+        dialog.found.name = QLatin1String(c.name);
+        dialog.found.width = c.width;
+        dialog.found.homeOnStartup = c.homes;
+        dialog.answer = QDialog::Rejected;
+        EXPECT_EQ(DevicesDialog::mayBeXCarveOrShapeoko(dialog.found), c.asked);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.searchButton(), Qt::LeftButton);
+        ASSERT_EQ(boxes.shown.size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            const testsupport::ScriptedMessageBoxes::Shown &question = boxes.shown.first();
+            EXPECT_EQ(question.icon, "question");
+            EXPECT_EQ(question.title, "Machine Type");
+            EXPECT_TRUE(question.text.contains("Is the machine an X-Carve or a Shapeoko?"))
+                << question.text.toStdString();
+            EXPECT_EQ(question.buttons, (QStringList{"X-Carve", "Shapeoko", "Neither"}));
+            EXPECT_EQ(question.defaultButton, "Neither");
+        }
+        // Answered "Neither", an asked record also goes on at the name page.
+        EXPECT_EQ(dialog.startId, c.asked ? int(NewDeviceWizard::kPageName) : c.wizardPage);
+        EXPECT_TRUE(prefs().DeviceList.isEmpty());
+    }
+    MessageBoxes::install(nullptr);
+}
+
+// Named in the answer, the machine is added at once, named after it, with the two macros that
+// switch its controller between laser and CNC work and put back its status report option.
+TEST_F(DevicesDialogRoad, AnXCarveOrAShapeokoIsAddedWithItsLaserAndCncMacros)
+{
+    struct Case
+    {
+        int answer;
+        const char *machine;
+        int32_t statusReportMask;
+    };
+    const Case cases[] = {{0, "X-Carve", 3}, {1, "Shapeoko", 255}};
+    testsupport::ScriptedMessageBoxes boxes;
+    MessageBoxes::install(&boxes);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.machine);
+        boxes.choiceAnswers = {c.answer};
+        ScriptedDevicesDialog dialog;
+        dialog.discoveryAnswer = QDialog::Accepted;
+        dialog.found = grblRecord();
+        dialog.found.width = 790;
+        dialog.found.height = 790;
+        dialog.found.statusReportMask = c.statusReportMask;
+        QSignalSpy added(&dialog, &DevicesDialog::deviceAdded);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.searchButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.startId, -1) << "the new-device wizard ran";
+        ASSERT_EQ(added.size(), 1);
+        const int index = added.first().first().toInt();
+        ASSERT_EQ(index, prefs().DeviceList.size() - 1);
+        const DeviceDefinition *device = prefs().DeviceList.at(index);
+        EXPECT_EQ(device->Name, "GRBL");
+        EXPECT_EQ(device->DisplayName, QLatin1String(c.machine));
+        EXPECT_FLOAT_EQ(device->Width, 790);
+        EXPECT_FALSE(device->GUID.isEmpty());
+        const QString status = QStringLiteral("$10=%1\n").arg(c.statusReportMask);
+        ASSERT_EQ(device->Macros.size(), 2);
+        EXPECT_EQ(device->Macros.at(0).Label, "Use Laser");
+        EXPECT_EQ(device->Macros.at(0).Content, "$32=1\n" + status);
+        EXPECT_EQ(device->Macros.at(1).Label, "Use CNC");
+        EXPECT_EQ(device->Macros.at(1).Content, "$32=0\n" + status);
+        // The same record as the wizard road would make it, but for the name and the macros.
+        DeviceDefinition plain = DevicesDialog::deviceFromDiscovered(dialog.found, device->GUID, index == 0, 0);
+        applyDeviceTypeRules(plain);
+        plain.DisplayName = device->DisplayName;
+        plain.Macros = device->Macros;
+        EXPECT_EQ(asJson(*device), asJson(plain));
+        // A first per-minute controller switches the display units, as on the wizard road.
+        EXPECT_EQ(prefs().units(), 1);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    MessageBoxes::install(nullptr);
 }
 
 TEST_F(DevicesDialogRoad, TheDialogEndsAcceptedOnceItAddedADevice)

@@ -2,13 +2,16 @@
 // asks a release server of the test's own (Python's TLS http.server), shows its offer in a
 // dialog parented to the window that is deleted when it closes; with Control and Shift held,
 // Generate Support Data opens the support data viewer on the clipboard's text instead of
-// copying. Screenshots are kept. The test runs itself again under xvfb-run; skipped where
+// copying; without them it copies support data that holds the preferences but not their
+// secrets. Screenshots are kept. The test runs itself again under xvfb-run; skipped where
 // xvfb-run or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/Core_Docs.h"
 #include "core/Core_Downloader.h"
 #include "core/QJsonModel.h"
+#include "core/SecretRedaction.h"
+#include "core/SupportInfo.h"
 #include "core/Version.h"
 #include "platform/ReleasePlatform.h"
 #include "support/ModalWatch.h"
@@ -20,6 +23,7 @@
 #include "ui/dialogs/Ui_CheckForUpdatesDialog.h"
 #include "ui/dialogs/Ui_HelpData.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/prefs/AppPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -172,6 +177,45 @@ TEST_F(MainWindowHelpDialogsXvfb, ControlShiftOnGenerateSupportDataOpensTheViewe
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown.first().title, QStringLiteral("Support Data"));
     EXPECT_NE(QApplication::clipboard()->text().trimmed(), text);
+}
+
+// What Help > Generate Support Data copies holds the window's preferences, a changed one among
+// them, and the device list, without the credentials a device's settings may carry.
+TEST_F(MainWindowHelpDialogsXvfb, GenerateSupportDataCarriesThePreferencesWithoutTheirSecrets)
+{
+    AppPrefs *prefs = appGlobals.prefs;
+    ASSERT_NE(prefs, nullptr);
+    prefs->DragSelThreshold = 7.5f;
+    DeviceDefinition *device = testsupport::addNamedDevice(*prefs, QStringLiteral("Shop laser"));
+    device->Settings.insert(QStringLiteral("WifiPassword"), QStringLiteral("hunter2-wifi"));
+    device->Settings.insert(QStringLiteral("CloudToken"), QStringLiteral("tok-3f9a"));
+    // A secret in flight (a password the machine is joining with) wherever a text repeats it.
+    const RedactedSecret joining(QStringLiteral("s3cr3t-joining"));
+    device->Settings.insert(QStringLiteral("StartGCode"), QStringLiteral("M5 ; s3cr3t-joining"));
+    QApplication::clipboard()->clear();
+    helpWindow().held = Qt::NoModifier;
+
+    testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->menuHelp,
+                                         window->ui->actionGenerate_Support_Data);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.first().title, QStringLiteral("Support Data"));
+    const QByteArray json = decodeSupportData(QApplication::clipboard()->text());
+    ASSERT_FALSE(json.isEmpty()) << QApplication::clipboard()->text().left(80).toStdString();
+    const QJsonObject shared = QJsonDocument::fromJson(json).object().value("prefs").toObject();
+    EXPECT_FALSE(shared.isEmpty());
+    EXPECT_DOUBLE_EQ(shared.value("DragSelThreshold").toDouble(), 7.5);
+    // Every preference of the preferences file is there.
+    for (const QString &key : prefs->toJson().keys())
+        EXPECT_TRUE(shared.contains(key)) << key.toStdString();
+    const QJsonArray devices = shared.value("DeviceList").toArray();
+    ASSERT_EQ(devices.size(), 1);
+    const QJsonObject settings = devices.at(0).toObject().value("Settings").toObject();
+    EXPECT_EQ(devices.at(0).toObject().value("DisplayName").toString(), "Shop laser");
+    EXPECT_EQ(settings.value("StartGCode").toString(), "M5 ; ****");
+    EXPECT_FALSE(settings.contains("WifiPassword"));
+    EXPECT_FALSE(settings.contains("CloudToken"));
+    for (const char *secret : {"hunter2-wifi", "tok-3f9a", "s3cr3t-joining"})
+        EXPECT_FALSE(json.contains(secret)) << secret;
 }
 
 TEST(MainWindowHelpDialogsXvfbRun, UnderARealXServer)
