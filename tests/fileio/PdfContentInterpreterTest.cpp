@@ -129,6 +129,12 @@ TEST(PdfContentPaths, EveryFillClosesItsSubpathsAndStrokesKeepThem)
         ASSERT_EQ(compound.paths().size(), 2u);
         EXPECT_EQ(primText(compound.paths()[0]), c.fills ? closedSquare : openSquare);
         EXPECT_EQ(primText(compound.paths()[1]), c.closesLast ? QByteArray("L0-1 L1-2 L2-0") : QByteArray("L0-1 L1-2"));
+
+        // A moveto just before the paint leaves an empty subpath, which s closes alone.
+        ContentRun moved(square + inner + "150 150 m " + c.op + "\n");
+        ASSERT_EQ(moved.paths().size(), 2u);
+        EXPECT_EQ(primText(moved.paths()[0]), c.fills ? closedSquare : openSquare);
+        EXPECT_EQ(primText(moved.paths()[1]), c.fills ? QByteArray("L0-1 L1-2 L2-0") : QByteArray("L0-1 L1-2"));
     }
 }
 
