@@ -159,10 +159,6 @@ void AITranslator::runContentStream(PDFObject_Dictionary *resourceHolder, const 
         if (last == start)
             continue;
         const QByteArray line(bytes + start, last - start);
-        const qsizetype space = line.lastIndexOf(' ');
-        const QByteArray lastWord = space < 0 ? line : line.mid(space + 1);
-        if (lastWord == "BDC" || lastWord == "EMC")
-            continue; // marked content is not interpreted
         // An inline image may stand anywhere on its line, its keys and data after BI, and
         // operators before it and after its EI; what stands before BI is read first.
         if (const qsizetype bi = inlineImageStart(line); bi >= 0) {
@@ -753,6 +749,9 @@ bool AITranslator::interpretContentLine(const QByteArray &line, PathShape *&curr
             if (op == "BT") {
                 inTextObject = 1;
                 clear = false;
+            } else if (op == "BDC" || op == "BMC") {
+                // Marked content draws nothing of its own: its tag and properties are passed
+                // over and what it marks is read as any other content.
             } else {
                 paint(op, currentPath, currentVertex);
             }

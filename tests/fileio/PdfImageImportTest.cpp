@@ -141,6 +141,9 @@ TEST(ContentTokenizer, SplitsNamesStringsAndDictionaries)
         {"[1 2]TJ", {"[1", "2]TJ"}},
         {"(a \\(b\\) c)Tj", {"(a (b) c)", "Tj"}},
         {"<</A 1>> BDC", {"<</A 1>>", "BDC"}},
+        {"<< /A << /B 1 >> /T (a >> f) >> BDC", {"<< /A << /B 1 >> /T (a >> f) >>", "BDC"}},
+        {"<</H <ab>>>BDC", {"<</H <ab>>>", "BDC"}},
+        {"<< /A 1", {"<< /A 1"}},
         {"/Name<ab>", {"/Name<ab>"}},
         {"(open", {"(open"}},
     };
