@@ -332,8 +332,11 @@ void AITranslator::drawXObject(const QByteArray &operand, PathShape *&currentPat
     if (dict->hasNameValue("Subtype", "Image")) {
         if (!takeShape())
             return;
-        if (Shape *image = importImageXObject(dict, streamData(stream)))
+        QString whyNot;
+        if (Shape *image = importImageXObject(dict, streamData(stream), &whyNot))
             currentGroup->addChild(image, false);
+        else
+            noteUnreadImage(reasonText("image %1").arg(QString::fromLatin1(name)), whyNot);
         return;
     }
     if (!dict->hasNameValue("Subtype", "Form"))

@@ -131,11 +131,23 @@ bool AITranslator::readImageParams(PDFObject_Dictionary *dict, const QByteArray 
     return true;
 }
 
-Shape *AITranslator::importImageXObject(PDFObject_Dictionary *imageDict, const QByteArray &data)
+void AITranslator::noteUnreadImage(const QString &name, const QString &why)
 {
+    const QString where = pageNumber > 0 ? reasonText("%1 of page %2").arg(name).arg(pageNumber) : name;
+    qWarning().noquote() << "PDF import:" << where << "not read:" << why;
+    unreadImages.append(reasonText("%1 (%2)").arg(where, why));
+}
+
+Shape *AITranslator::importImageXObject(PDFObject_Dictionary *imageDict, const QByteArray &data, QString *whyNot)
+{
+    const auto fail = [whyNot](const QString &why) -> Shape * {
+        if (whyNot)
+            *whyNot = why;
+        return nullptr;
+    };
     ImageParams params;
     if (!readImageParams(imageDict, data, params))
-        return nullptr;
+        return fail(reasonText("its width, height, bits per component or colour space is missing or out of range"));
     QImage mask;
     if (auto *smask = static_cast<PDFObject_Stream *>(dictGet(imageDict, "SMask", PDFObject::Stream))) {
         ImageParams maskParams;
@@ -144,8 +156,14 @@ Shape *AITranslator::importImageXObject(PDFObject_Dictionary *imageDict, const Q
             mask = decodeImage(maskParams, maskData);
     }
     QImage picture = decodeImage(params, data);
+    const QString size = reasonText("%1 x %2 pixels").arg(params.width).arg(params.height);
+    if (picture.isNull() && (params.filter == "JPXDecode" || params.filter == "JBIG2Decode"))
+        return fail(reasonText("%1, its %2 data is not read by this version")
+                        .arg(size, QString::fromLatin1(params.filter)));
     if (picture.isNull())
-        return nullptr;
+        return fail(reasonText("%1, %2 bits per component, its data is no picture of that size")
+                        .arg(size)
+                        .arg(params.bitsPerComponent));
     if (!mask.isNull() && mask.size() == picture.size() && mask.isGrayscale()) {
         QImage withAlpha = picture.convertToFormat(QImage::Format_ARGB32);
         const QImage alpha = mask.convertToFormat(QImage::Format_Grayscale8);
@@ -214,10 +232,7 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
     pos = std::clamp(pos, 0, n);
     const int number = ++inlineImagesSeen;
     const auto unread = [this, number](const QString &why) {
-        const QString name = pageNumber > 0 ? reasonText("inline image %1 of page %2").arg(number).arg(pageNumber)
-                                            : reasonText("inline image %1").arg(number);
-        qWarning().noquote() << "PDF import:" << name << "not read:" << why;
-        unreadImages.append(reasonText("%1 (%2)").arg(name, why));
+        noteUnreadImage(reasonText("inline image %1").arg(number), why);
     };
     bool haveData = false;
     QByteArray imageData;
