@@ -93,7 +93,10 @@ TEST(PdfImageImport, InlineImageReadsItsAbbreviatedKeysAndSkipsToEI)
     const Case cases[] = {
         {"RGB", raw("BI\n/W 2 /H 1 /BPC 8 /CS /RGB\nID \xff\x00\x00\x00\x00\xff\nEI\nQ\n"), 1, "\nQ\n"},
         {"1 bit without colour space", "BI\n/W 8 /H 1 /BPC 1\nID \xaa\nEI Q\n", 1, " Q\n"},
-        {"full key names are not read", "BI\n/Width 2 /Height 1 /BitsPerComponent 8\nID ab\nEI\n", 0, "\n"},
+        {"full key names", "BI\n/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray\nID ab\nEI\n", 1, "\n"},
+        {"EI ending the content", "BI\n/W 2 /H 1 /BPC 8 /CS /G\nID ab EI", 1, ""},
+        {"EI among the samples", "BI\n/W 2 /H 2 /BPC 8 /CS /G\nID abEI\nEI Q\n", 1, " Q\n"},
+        {"ID followed by CR LF", "BI\n/W 2 /H 1 /BPC 8 /CS /G\nID\r\nab\nEI\n", 1, "\n"},
         {"no EI", "BI\n/W 1 /H 1 /BPC 8\nID abc", 0, ""},
         // Ghostscript's inline images: grey, deflated, ID at the end of the keys' line.
         {"grey", raw("BI\n/W 2 /H 1 /BPC 8 /CS /G\nID \x40\xc0\nEI\nQ\n"), 1, "\nQ\n"},
@@ -128,6 +131,13 @@ TEST(PdfImageImport, InlineImageReadsItsAbbreviatedKeysAndSkipsToEI)
                 || QByteArray(c.label).startsWith("Ghost")) {
                 EXPECT_EQ(qGray(bitmap->image->pixel(0, 0)), 0x40);
                 EXPECT_EQ(qGray(bitmap->image->pixel(1, 0)), 0xc0);
+            }
+            // The samples are read whole, "EI" among them; the CR LF after ID is one blank.
+            if (QByteArray(c.label) == "EI among the samples") {
+                EXPECT_EQ(bitmap->image->height(), 2);
+            }
+            if (QByteArray(c.label) == "ID followed by CR LF") {
+                EXPECT_EQ(qGray(bitmap->image->pixel(0, 0)), 'a');
             }
         }
     }
@@ -177,6 +187,8 @@ TEST(PdfImageImport, UnreadablePicturesAreNamedInTheWarning)
          "inline image 2 of page 1 (2 x 1 pixels, its data does not unpack)"},
         {"no EI", "BI /W 2 /H 1 /BPC 8 /CS /G ID \x40\xc0", "inline image 2 of page 1 (its data has no EI after it)"},
         {"no ID", "BI /W 2 /H 1 /BPC 8 /CS /G\n", "inline image 2 of page 1 (its keys have no ID after them)"},
+        {"samples short of the picture", "BI /W 2 /H 2 /BPC 8 /CS /G ID \x40\xc0 EI\n",
+         "inline image 2 of page 1 (2 x 2 pixels, 8 bits per component, its data is no picture of that size)"},
         {"image XObject of 16 bits", "/Im1 Do\n",
          "image Im1 of page 1 (1 x 1 pixels, 16 bits per component, its data is no picture of that size)",
          "/Resources << /XObject << /Im1 20 0 R >> >>",
