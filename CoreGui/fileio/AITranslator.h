@@ -143,11 +143,15 @@ public:
     PDFObject *dictGet(PDFObject *dict, const QByteArray &key, int kind);
 
     // --- Images. ---
-    Shape *importImageXObject(PDFObject_Dictionary *imageDict, const QByteArray &data);
+    // The image as a bitmap shape, or null with the reason in *whyNot when one is given.
+    Shape *importImageXObject(PDFObject_Dictionary *imageDict, const QByteArray &data, QString *whyNot = nullptr);
     // Reads the inline image whose keys start at pos (just after its BI) and moves pos past its
     // EI; an image that cannot be read is named in unreadImages.
     void importInlineImage(const QByteArray &content, int &pos);
     bool readImageParams(PDFObject_Dictionary *dict, const QByteArray &data, ImageParams &out);
+    // Names a picture left out in unreadImages and the log: "inline image 2 of page 1" or
+    // "image Im1 of page 1", with the reason.
+    void noteUnreadImage(const QString &name, const QString &why);
     Shape *makeBitmapShape(QImage image, Point2 origin);
 
     // --- The import context. ---

@@ -46,10 +46,32 @@ void tokenizeContentLine(const QByteArray &line, QList<QByteArray> &tokens)
             i = j;
         } else if (c == '<' && i + 1 < n && line[i + 1] == '<') {
             flush();
-            const qsizetype close = line.indexOf('>', i + 2);
-            qsizetype end = close < 0 ? n : close + 1;
-            if (close >= 0 && end < n && line[end] == '>')
-                ++end;
+            // A dictionary runs to the ">>" that closes it, over the dictionaries and the
+            // literal and hexadecimal strings it holds (a marked-content tag's text may hold
+            // any byte); without one it runs to the end of the line.
+            qsizetype end = n;
+            int depth = 1;
+            for (qsizetype j = i + 2; j < n; ++j) {
+                const char d = line[j];
+                if (d == '(') {
+                    for (++j; j < n && line[j] != ')'; ++j)
+                        if (line[j] == '\\')
+                            ++j;
+                } else if (d == '<' && j + 1 < n && line[j + 1] == '<') {
+                    ++depth;
+                    ++j;
+                } else if (d == '<') {
+                    while (j + 1 < n && line[j + 1] != '>')
+                        ++j; // a hexadecimal string, to its '>'
+                    ++j;
+                } else if (d == '>' && j + 1 < n && line[j + 1] == '>') {
+                    ++j;
+                    if (--depth == 0) {
+                        end = j + 1;
+                        break;
+                    }
+                }
+            }
             tokens.append(line.mid(i, end - i));
             i = end - 1;
         } else {

@@ -159,10 +159,6 @@ void AITranslator::runContentStream(PDFObject_Dictionary *resourceHolder, const 
         if (last == start)
             continue;
         const QByteArray line(bytes + start, last - start);
-        const qsizetype space = line.lastIndexOf(' ');
-        const QByteArray lastWord = space < 0 ? line : line.mid(space + 1);
-        if (lastWord == "BDC" || lastWord == "EMC")
-            continue; // marked content is not interpreted
         // An inline image may stand anywhere on its line, its keys and data after BI, and
         // operators before it and after its EI; what stands before BI is read first.
         if (const qsizetype bi = inlineImageStart(line); bi >= 0) {
@@ -203,39 +199,40 @@ void AITranslator::paint(const QByteArray &op, PathShape *&currentPath, int &cur
         return;
     const bool closeOnly = first == 'h';
 
+    // A moveto just before the paint starts a subpath with nothing in it: a paint drops it
+    // (h keeps it to draw on), and a fill still closes the subpaths before it. h and s close
+    // that empty subpath alone, so the ones before it stay open.
     PathShape *building = pendingPaths.constLast();
-    if (building->primCount() == 0) {
-        if (!closeOnly) {
-            pendingPaths.removeLast();
-            delete building;
-            if (currentPath == building) {
-                currentPath = nullptr;
-                currentVertex = -1;
-            }
+    if (building->primCount() == 0 && !closeOnly) {
+        pendingPaths.removeLast();
+        delete building;
+        if (currentPath == building) {
+            currentPath = nullptr;
+            currentVertex = -1;
         }
-    } else {
-        // A fill closes every subpath it paints, whatever the operator's spelling (f, F, f*, b,
-        // B, b*, B*); h and s close the current one. The other upper-case B operators are
-        // Illustrator's gradient markers, which fill nothing.
-        const bool fillCloses = first == 'f' || first == 'F' || first == 'b' || op == "B" || op == "B*";
-        for (PathShape *path : std::as_const(pendingPaths)) {
-            if (path->primCount() == 0 || (path != building && !fillCloses))
-                continue;
-            const int e = path->prims.at(path->primCount() - 1).p1;
-            const float autoClose = DocumentPrefs::dxfAutoClose();
-            if (e != 0 && (path->vertexPos(e) - path->vertexPos(0)).length() <= autoClose) {
-                path->verts[0].setC1(path->verts.at(e).c1());
-                if (e == path->vertCount() - 1) {
-                    path->verts.items.removeLast();
-                    if (currentPath == path)
-                        currentVertex = 0;
-                }
-                path->prims[path->primCount() - 1].p1 = 0;
+        building = nullptr;
+    }
+    // A fill closes every subpath it paints, whatever the operator's spelling (f, F, f*, b,
+    // B, b*, B*); h and s close the current one. The other upper-case B operators are
+    // Illustrator's gradient markers, which fill nothing.
+    const bool fillCloses = first == 'f' || first == 'F' || first == 'b' || op == "B" || op == "B*";
+    for (PathShape *path : std::as_const(pendingPaths)) {
+        if (path->primCount() == 0 || (path != building && !fillCloses))
+            continue;
+        const int e = path->prims.at(path->primCount() - 1).p1;
+        const float autoClose = DocumentPrefs::dxfAutoClose();
+        if (e != 0 && (path->vertexPos(e) - path->vertexPos(0)).length() <= autoClose) {
+            path->verts[0].setC1(path->verts.at(e).c1());
+            if (e == path->vertCount() - 1) {
+                path->verts.items.removeLast();
+                if (currentPath == path)
+                    currentVertex = 0;
             }
-            const int end = path->prims.at(path->primCount() - 1).p1;
-            if ((fillCloses || !isUpper(first)) && !(path->vertexPos(end) == path->vertexPos(0)))
-                path->prims.append({PathPrimitive::Line, int32_t(path->vertCount() - 1), 0});
+            path->prims[path->primCount() - 1].p1 = 0;
         }
+        const int end = path->prims.at(path->primCount() - 1).p1;
+        if ((fillCloses || !isUpper(first)) && !(path->vertexPos(end) == path->vertexPos(0)))
+            path->prims.append({PathPrimitive::Line, int32_t(path->vertCount() - 1), 0});
     }
     if (closeOnly)
         return;
@@ -335,8 +332,11 @@ void AITranslator::drawXObject(const QByteArray &operand, PathShape *&currentPat
     if (dict->hasNameValue("Subtype", "Image")) {
         if (!takeShape())
             return;
-        if (Shape *image = importImageXObject(dict, streamData(stream)))
+        QString whyNot;
+        if (Shape *image = importImageXObject(dict, streamData(stream), &whyNot))
             currentGroup->addChild(image, false);
+        else
+            noteUnreadImage(reasonText("image %1").arg(QString::fromLatin1(name)), whyNot);
         return;
     }
     if (!dict->hasNameValue("Subtype", "Form"))
@@ -752,6 +752,9 @@ bool AITranslator::interpretContentLine(const QByteArray &line, PathShape *&curr
             if (op == "BT") {
                 inTextObject = 1;
                 clear = false;
+            } else if (op == "BDC" || op == "BMC") {
+                // Marked content draws nothing of its own: its tag and properties are passed
+                // over and what it marks is read as any other content.
             } else {
                 paint(op, currentPath, currentVertex);
             }

@@ -131,11 +131,23 @@ bool AITranslator::readImageParams(PDFObject_Dictionary *dict, const QByteArray 
     return true;
 }
 
-Shape *AITranslator::importImageXObject(PDFObject_Dictionary *imageDict, const QByteArray &data)
+void AITranslator::noteUnreadImage(const QString &name, const QString &why)
 {
+    const QString where = pageNumber > 0 ? reasonText("%1 of page %2").arg(name).arg(pageNumber) : name;
+    qWarning().noquote() << "PDF import:" << where << "not read:" << why;
+    unreadImages.append(reasonText("%1 (%2)").arg(where, why));
+}
+
+Shape *AITranslator::importImageXObject(PDFObject_Dictionary *imageDict, const QByteArray &data, QString *whyNot)
+{
+    const auto fail = [whyNot](const QString &why) -> Shape * {
+        if (whyNot)
+            *whyNot = why;
+        return nullptr;
+    };
     ImageParams params;
     if (!readImageParams(imageDict, data, params))
-        return nullptr;
+        return fail(reasonText("its width, height, bits per component or colour space is missing or out of range"));
     QImage mask;
     if (auto *smask = static_cast<PDFObject_Stream *>(dictGet(imageDict, "SMask", PDFObject::Stream))) {
         ImageParams maskParams;
@@ -144,8 +156,14 @@ Shape *AITranslator::importImageXObject(PDFObject_Dictionary *imageDict, const Q
             mask = decodeImage(maskParams, maskData);
     }
     QImage picture = decodeImage(params, data);
+    const QString size = reasonText("%1 x %2 pixels").arg(params.width).arg(params.height);
+    if (picture.isNull() && (params.filter == "JPXDecode" || params.filter == "JBIG2Decode"))
+        return fail(reasonText("%1, its %2 data is not read by this version")
+                        .arg(size, QString::fromLatin1(params.filter)));
     if (picture.isNull())
-        return nullptr;
+        return fail(reasonText("%1, %2 bits per component, its data is no picture of that size")
+                        .arg(size)
+                        .arg(params.bitsPerComponent));
     if (!mask.isNull() && mask.size() == picture.size() && mask.isGrayscale()) {
         QImage withAlpha = picture.convertToFormat(QImage::Format_ARGB32);
         const QImage alpha = mask.convertToFormat(QImage::Format_Grayscale8);
@@ -214,13 +232,9 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
     pos = std::clamp(pos, 0, n);
     const int number = ++inlineImagesSeen;
     const auto unread = [this, number](const QString &why) {
-        const QString name = pageNumber > 0 ? reasonText("inline image %1 of page %2").arg(number).arg(pageNumber)
-                                            : reasonText("inline image %1").arg(number);
-        qWarning().noquote() << "PDF import:" << name << "not read:" << why;
-        unreadImages.append(reasonText("%1 (%2)").arg(name, why));
+        noteUnreadImage(reasonText("inline image %1").arg(number), why);
     };
-    bool haveData = false;
-    QByteArray imageData;
+    int dataStart = -1;
     bool joining = false;
     QByteArray joined;
 
@@ -251,7 +265,7 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
         operands.append(t);
     };
 
-    while (pos < n && !haveData) {
+    while (pos < n && dataStart < 0) {
         const int lineStart = pos;
         int end = pos;
         while (end < n && content[end] != '\n' && content[end] != '\r')
@@ -270,10 +284,9 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
         tokenizeContentLine(line, tokens);
         for (const QByteArray &t : tokens) {
             if (beginsWithLetter(t)) {
-                if (t == "ID" && !haveData) {
-                    haveData = true;
-                    // The data starts after the one blank that follows ID, wherever ID stands
-                    // on its line.
+                if (t == "ID") {
+                    // The data starts after the one blank that follows ID (CR LF counting as
+                    // one), wherever ID stands on its line.
                     int idAt = lineStart;
                     for (int i = lineStart; i + 1 < end; ++i) {
                         const bool before = i == lineStart || isBlankByte(content[i - 1]);
@@ -283,40 +296,54 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
                             break;
                         }
                     }
-                    const int start = idAt + 3;
-                    int ei = -1;
-                    for (int i = start; i + 2 < n; ++i) {
-                        if (content[i] == 'E' && content[i + 1] == 'I' && isBlankByte(content[i + 2])) {
-                            ei = i;
-                            break;
-                        }
-                    }
-                    if (ei < 0 || start > n) {
-                        pos = n;
-                        operands.clear();
-                        unread(reasonText("its data has no EI after it"));
-                        return;
-                    }
-                    imageData = content.mid(start, ei - start);
-                    pos = ei + 2;
+                    dataStart = idAt + 3;
+                    if (idAt + 3 < n && content[idAt + 2] == '\r' && content[idAt + 3] == '\n')
+                        ++dataStart;
                     // What follows ID on its line is the image's data, not more keys.
                     break;
                 }
+                if (t == "true" || t == "false")
+                    handleOperand(t); // the values of ImageMask and Interpolate
                 continue;
             }
             handleOperand(t);
         }
     }
-    if (!haveData) {
+    if (dataStart < 0) {
         operands.clear();
         unread(reasonText("its keys have no ID after them"));
         return;
     }
 
-    // The abbreviated keys; the colour spaces and filters (abbreviated or in full) that the
-    // image decoder reads for image XObjects, the stream filters undone here first.
+    // The keys, by their abbreviations or in full; the colour spaces and filters (abbreviated
+    // or in full) that the image decoder reads for image XObjects, the stream filters undone
+    // here first.
+    static const std::pair<const char *, const char *> kFullKeys[] = {
+        {"/Width", "/W"},       {"/Height", "/H"},       {"/BitsPerComponent", "/BPC"},
+        {"/ColorSpace", "/CS"}, {"/Filter", "/F"},       {"/DecodeParms", "/DP"},
+        {"/Decode", "/D"},      {"/ImageMask", "/IM"},   {"/Interpolate", "/I"},
+    };
+    for (QByteArray &key : operands)
+        for (const auto &[full, abbreviated] : kFullKeys)
+            if (key == full)
+                key = abbreviated;
     ImageParams params;
     QList<QByteArray> filters;
+    bool imageMask = false;
+    bool spaceUnknown = false; // a colour space the decoder does not read
+    // The decoding parameters the decoder knows, from the keys of a /DP dictionary or from
+    // keys of their own (a dictionary over several lines reaches here key by key).
+    const auto readDecodeParm = [&params](const QList<QByteArray> &keys, qsizetype &i) {
+        const QByteArray &key = keys[i];
+        if (i + 1 >= keys.size())
+            return;
+        if (key == "/Predictor")
+            params.predictor = keys[++i].toInt();
+        else if (key == "/K")
+            params.k = keys[++i].toInt();
+        else if (key == "/BlackIs1")
+            params.blackIs1 = keys[++i] == "true";
+    };
     for (qsizetype i = 0; i < operands.size(); ++i) {
         const QByteArray &key = operands[i];
         const bool hasNext = i + 1 < operands.size();
@@ -334,24 +361,77 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
                 params.colorSpace = "DeviceGray";
             else if (cs == "/CMYK" || cs == "/DeviceCMYK")
                 params.colorSpace = "DeviceCMYK";
+            else
+                spaceUnknown = true;
         } else if (key == "/F") {
             // One name, or an array of them (its brackets are gone by now).
             while (i + 1 < operands.size() && operands[i + 1].startsWith('/')
                    && inlineFilterName(operands[i + 1]).size() > 0)
                 filters.append(inlineFilterName(operands[++i]));
-        } else if (key == "/Predictor" && hasNext) {
-            params.predictor = operands[++i].toInt();
+        } else if (key == "/IM" && hasNext) {
+            imageMask = operands[++i] == "true";
+        } else if (key == "/D" && i + 2 < operands.size()) {
+            // A decode array that starts 1 0 reads the samples the other way round.
+            bool firstRead = false;
+            bool secondRead = false;
+            const double first = operands[i + 1].toDouble(&firstRead);
+            const double second = operands[i + 2].toDouble(&secondRead);
+            params.invert = firstRead && secondRead && first == 1.0 && second == 0.0;
+        } else if (key == "/DP" && hasNext && operands[i + 1].startsWith("<<")) {
+            QByteArray inside = operands[++i].mid(2);
+            if (inside.endsWith(">>"))
+                inside.chop(2);
+            QList<QByteArray> keys;
+            tokenizeContentLine(inside, keys);
+            for (qsizetype k = 0; k < keys.size(); ++k)
+                readDecodeParm(keys, k);
+        } else {
+            readDecodeParm(operands, i);
         }
     }
-    const int components = params.colorSpace == "DeviceCMYK" ? 4 : params.colorSpace == "DeviceRGB" ? 3 : 1;
-    const qint64 expected = qint64(params.width) * params.height * components;
-    // The end of line before EI belongs to the content, not to samples of a known size.
-    if (filters.isEmpty() && params.bitsPerComponent == 8) {
-        if (imageData.size() == expected + 2 && imageData.endsWith("\r\n"))
-            imageData.chop(2);
-        else if (imageData.size() == expected + 1 && (imageData.endsWith('\n') || imageData.endsWith('\r')))
-            imageData.chop(1);
+    // A mask's samples are one bit each, whatever it says of its depth, and it has no colour.
+    if (imageMask) {
+        params.bitsPerComponent = 1;
+        params.colorSpace.clear();
+        spaceUnknown = false;
     }
+
+    // Samples without a filter are read by their known length, rows padded to whole bytes,
+    // so that an "EI " among them is data; the EI is the first one after them. The others
+    // end at the first EI, as do samples that do not reach a later one.
+    const int components = params.colorSpace == "DeviceCMYK" ? 4 : params.colorSpace == "DeviceRGB" ? 3 : 1;
+    const bool componentsKnown =
+        !spaceUnknown && (imageMask || !params.colorSpace.isEmpty() || params.bitsPerComponent == 1);
+    const int bits = params.bitsPerComponent;
+    const bool lengthKnown = filters.isEmpty() && componentsKnown && params.width > 0 && params.height > 0
+                             && (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16);
+    const qint64 knownLength =
+        lengthKnown ? (qint64(params.width) * components * bits + 7) / 8 * qint64(params.height) : 0;
+    const auto eiFrom = [&content, n](qint64 from) {
+        for (qint64 i = std::max<qint64>(from, 0); i + 1 < n; ++i)
+            if (content[i] == 'E' && content[i + 1] == 'I' && (i + 2 == n || isBlankByte(content[i + 2])))
+                return int(i);
+        return -1;
+    };
+    int ei = -1;
+    QByteArray imageData;
+    if (lengthKnown && qint64(dataStart) + knownLength <= n) {
+        ei = eiFrom(qint64(dataStart) + knownLength);
+        if (ei >= 0)
+            imageData = content.mid(dataStart, qsizetype(knownLength));
+    }
+    if (ei < 0) {
+        ei = eiFrom(dataStart);
+        if (ei >= 0)
+            imageData = content.mid(dataStart, ei - dataStart);
+    }
+    if (ei < 0) {
+        pos = n;
+        operands.clear();
+        unread(reasonText("its data has no EI after it"));
+        return;
+    }
+    pos = ei + 2;
     bool undone = true; // every stream filter undone
     for (const QByteArray &filter : std::as_const(filters)) {
         if (filter == "FlateDecode") {
@@ -389,7 +469,9 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
         unread(reasonText("%1, its data does not unpack").arg(size));
         return;
     }
-    const QImage picture = decodeImage(params, imageData);
+    // Samples short of the picture would make a part of it: left out, by name.
+    const QImage picture =
+        lengthKnown && qint64(imageData.size()) < knownLength ? QImage() : decodeImage(params, imageData);
     if (picture.isNull()) {
         unread(reasonText("%1, %2 bits per component, its data is no picture of that size")
                    .arg(size)

@@ -80,7 +80,9 @@ TEST(PdfContentPaths, BuildsThePrimitivesTheOperatorsSay)
         {"BX..EX dropped", "BX 10 0 l EX 0 0 m 0 10 l S\n", {"L0-1"}},
         {"BX line without EX dropped", "0 0 m\nBX 10 0 l S\n0 10 l S\n", {"L0-1"}},
         {"text object lines skipped", "0 0 m\nBT\n10 0 l\n/F1 12 Tf\nET 0 10 l S\n", {"L0-1"}},
-        {"BDC line skipped whole", "0 0 m 10 0 l S /OC /x BDC\n0 0 m 0 10 l S\n", {"L0-1"}},
+        {"marked content passed over, the rest of its line read", "0 0 m 10 0 l S /OC /x BDC\n0 0 m 0 10 l S\n",
+         {"L0-1", "L0-1"}},
+        {"BMC and EMC within a path paint nothing", "0 0 m 10 0 l /Tag BMC 10 10 l EMC S\n", {"L0-1 L1-2"}},
         {"operands of ; are dropped", "0 0 m 10 ; 5 0 l S\n", {"L0-1"}},
         // What has nothing to continue from is left out.
         {"l, c, v, y without a path", "10 0 l 1 1 2 2 3 3 c 1 1 2 2 v 1 1 2 2 y S\n", {}},
@@ -129,6 +131,12 @@ TEST(PdfContentPaths, EveryFillClosesItsSubpathsAndStrokesKeepThem)
         ASSERT_EQ(compound.paths().size(), 2u);
         EXPECT_EQ(primText(compound.paths()[0]), c.fills ? closedSquare : openSquare);
         EXPECT_EQ(primText(compound.paths()[1]), c.closesLast ? QByteArray("L0-1 L1-2 L2-0") : QByteArray("L0-1 L1-2"));
+
+        // A moveto just before the paint leaves an empty subpath, which s closes alone.
+        ContentRun moved(square + inner + "150 150 m " + c.op + "\n");
+        ASSERT_EQ(moved.paths().size(), 2u);
+        EXPECT_EQ(primText(moved.paths()[0]), c.fills ? closedSquare : openSquare);
+        EXPECT_EQ(primText(moved.paths()[1]), c.fills ? QByteArray("L0-1 L1-2 L2-0") : QByteArray("L0-1 L1-2"));
     }
 }
 

@@ -93,7 +93,10 @@ TEST(PdfImageImport, InlineImageReadsItsAbbreviatedKeysAndSkipsToEI)
     const Case cases[] = {
         {"RGB", raw("BI\n/W 2 /H 1 /BPC 8 /CS /RGB\nID \xff\x00\x00\x00\x00\xff\nEI\nQ\n"), 1, "\nQ\n"},
         {"1 bit without colour space", "BI\n/W 8 /H 1 /BPC 1\nID \xaa\nEI Q\n", 1, " Q\n"},
-        {"full key names are not read", "BI\n/Width 2 /Height 1 /BitsPerComponent 8\nID ab\nEI\n", 0, "\n"},
+        {"full key names", "BI\n/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray\nID ab\nEI\n", 1, "\n"},
+        {"EI ending the content", "BI\n/W 2 /H 1 /BPC 8 /CS /G\nID ab EI", 1, ""},
+        {"EI among the samples", "BI\n/W 2 /H 2 /BPC 8 /CS /G\nID abEI\nEI Q\n", 1, " Q\n"},
+        {"ID followed by CR LF", "BI\n/W 2 /H 1 /BPC 8 /CS /G\nID\r\nab\nEI\n", 1, "\n"},
         {"no EI", "BI\n/W 1 /H 1 /BPC 8\nID abc", 0, ""},
         // Ghostscript's inline images: grey, deflated, ID at the end of the keys' line.
         {"grey", raw("BI\n/W 2 /H 1 /BPC 8 /CS /G\nID \x40\xc0\nEI\nQ\n"), 1, "\nQ\n"},
@@ -129,6 +132,13 @@ TEST(PdfImageImport, InlineImageReadsItsAbbreviatedKeysAndSkipsToEI)
                 EXPECT_EQ(qGray(bitmap->image->pixel(0, 0)), 0x40);
                 EXPECT_EQ(qGray(bitmap->image->pixel(1, 0)), 0xc0);
             }
+            // The samples are read whole, "EI" among them; the CR LF after ID is one blank.
+            if (QByteArray(c.label) == "EI among the samples") {
+                EXPECT_EQ(bitmap->image->height(), 2);
+            }
+            if (QByteArray(c.label) == "ID followed by CR LF") {
+                EXPECT_EQ(qGray(bitmap->image->pixel(0, 0)), 'a');
+            }
         }
     }
 }
@@ -141,6 +151,9 @@ TEST(ContentTokenizer, SplitsNamesStringsAndDictionaries)
         {"[1 2]TJ", {"[1", "2]TJ"}},
         {"(a \\(b\\) c)Tj", {"(a (b) c)", "Tj"}},
         {"<</A 1>> BDC", {"<</A 1>>", "BDC"}},
+        {"<< /A << /B 1 >> /T (a >> f) >> BDC", {"<< /A << /B 1 >> /T (a >> f) >>", "BDC"}},
+        {"<</H <ab>>>BDC", {"<</H <ab>>>", "BDC"}},
+        {"<< /A 1", {"<< /A 1"}},
         {"/Name<ab>", {"/Name<ab>"}},
         {"(open", {"(open"}},
     };
@@ -152,14 +165,21 @@ TEST(ContentTokenizer, SplitsNamesStringsAndDictionaries)
     }
 }
 
-// An inline image that cannot be read is left out by name, in the warning of an import that
-// keeps the rest of the page and in the reason of one that brings nothing.
-TEST(PdfImageImport, UnreadableInlineImagesAreNamedInTheWarning)
+// An inline image or image XObject that cannot be read is left out by name, in the warning of
+// an import that keeps the rest of the page and in the reason of one that brings nothing.
+TEST(PdfImageImport, UnreadablePicturesAreNamedInTheWarning)
 {
     pdftest::PagePrefs prefs;
     const QByteArray square = "0 0 m 100 0 l 100 100 l 0 100 l f\n";
     const QByteArray good = "BI /W 2 /H 1 /BPC 8 /CS /G ID \x40\xc0 EI\n";
-    struct Case { const char *label; QByteArray image; const char *why; };
+    struct Case
+    {
+        const char *label;
+        QByteArray image;
+        const char *why;
+        QByteArray pageExtra = {}; // the image XObjects' resources and objects
+        QByteArray more = {};
+    };
     const Case cases[] = {
         {"no picture of its size", "BI /W 2 /H 2 /BPC 16 /CS /G ID ab EI\n",
          "inline image 2 of page 1 (2 x 2 pixels, 16 bits per component, its data is no picture of that size)"},
@@ -167,6 +187,16 @@ TEST(PdfImageImport, UnreadableInlineImagesAreNamedInTheWarning)
          "inline image 2 of page 1 (2 x 1 pixels, its data does not unpack)"},
         {"no EI", "BI /W 2 /H 1 /BPC 8 /CS /G ID \x40\xc0", "inline image 2 of page 1 (its data has no EI after it)"},
         {"no ID", "BI /W 2 /H 1 /BPC 8 /CS /G\n", "inline image 2 of page 1 (its keys have no ID after them)"},
+        {"samples short of the picture", "BI /W 2 /H 2 /BPC 8 /CS /G ID \x40\xc0 EI\n",
+         "inline image 2 of page 1 (2 x 2 pixels, 8 bits per component, its data is no picture of that size)"},
+        {"image XObject of 16 bits", "/Im1 Do\n",
+         "image Im1 of page 1 (1 x 1 pixels, 16 bits per component, its data is no picture of that size)",
+         "/Resources << /XObject << /Im1 20 0 R >> >>",
+         streamObject(20, "/Subtype /Image /Width 1 /Height 1 /BitsPerComponent 16 /ColorSpace /DeviceGray", "ab")},
+        {"image XObject without its size", "/Im1 Do\n",
+         "image Im1 of page 1 (its width, height, bits per component or colour space is missing or out of range)",
+         "/Resources << /XObject << /Im1 20 0 R >> >>",
+         streamObject(20, "/Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray", "ab")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -174,7 +204,7 @@ TEST(PdfImageImport, UnreadableInlineImagesAreNamedInTheWarning)
         {
             testsupport::ScriptedMessageBoxes boxes;
             testsupport::InstalledMessageBoxes installed {boxes};
-            pdftest::Imported kept(pdftest::pagesFile({square + good + c.image}));
+            pdftest::Imported kept(pdftest::pagesFile({square + good + c.image}, c.pageExtra, c.more));
             ASSERT_NE(kept.group, nullptr);
             EXPECT_EQ(kept.paths().size(), 1u);
             EXPECT_EQ(kept.translator.unreadImages, QStringList {why});
@@ -183,7 +213,7 @@ TEST(PdfImageImport, UnreadableInlineImagesAreNamedInTheWarning)
             EXPECT_TRUE(boxes.shown.first().text.contains(why)) << boxes.shown.first().text.toStdString();
         }
         // Alone on its page: nothing is imported, and the reason names it.
-        pdftest::Imported alone(pdftest::pagesFile({"q " + c.image}));
+        pdftest::Imported alone(pdftest::pagesFile({"q " + c.image}, c.pageExtra, c.more));
         EXPECT_EQ(alone.group, nullptr);
         EXPECT_TRUE(alone.translator.importError().contains(QString(why).replace("image 2", "image 1")))
             << alone.translator.importError().toStdString();
