@@ -15,7 +15,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
