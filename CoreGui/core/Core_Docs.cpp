@@ -1,6 +1,7 @@
 #include "core/Core_Docs.h"
 
 #include "core/SafeFileWrite.h"
+#include "core/SafeFileRead.h"
 #include "core/SettingsFileReport.h"
 #include "core/Core_Downloader.h"
 #include "core/SettingsFolder.h"
@@ -87,10 +88,20 @@ void Core_Docs::load()
     m_loaded = false;
     m_links.clear();
 
+    const QString path = indexFilePath();
+    const QString usedInstead =
+        QCoreApplication::translate("Core_Docs", "no help index (help opens the documentation site)");
+    // Only a regular file within the bound: a FIFO or a device must not hold up the start.
     QByteArray content;
-    QFile file(indexFilePath());
-    if (file.open(QIODevice::ReadOnly))
-        content = file.readAll();
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, content);
+    if (read.refusal == FileReadRefusal::Missing)
+        return;
+    if (!read.ok()) {
+        qDebug().noquote() << "Docs file not read:" << read.reason;
+        // The next refresh would write over it.
+        SettingsFileReport::instance().add({path, false, usedInstead, setUnreadableFileAside(path), read.reason});
+        return;
+    }
     if (content.isEmpty())
         return;
 
@@ -99,11 +110,7 @@ void Core_Docs::load()
     if (error.error != QJsonParseError::NoError) {
         qDebug().noquote() << "Docs file parse error:" << error.errorString() << error.offset;
         // The next refresh would write over it.
-        file.close();
-        SettingsFileReport::instance().add(
-            {file.fileName(), false,
-             QCoreApplication::translate("Core_Docs", "no help index (help opens the documentation site)"),
-             setUnreadableFileAside(file.fileName())});
+        SettingsFileReport::instance().add({path, false, usedInstead, setUnreadableFileAside(path)});
         return;
     }
     const QJsonObject root = document.object();

@@ -1,9 +1,12 @@
 #include "core/EnvSettings.h"
 
 #include "core/FileOps.h"
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
+#include "core/SettingsFileReport.h"
 #include "core/SettingsFolder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,15 +74,24 @@ QString EnvSettings::filePath()
 
 bool EnvSettings::readFile()
 {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "Unable to open environment variable file for reading.";
+    // Read before the application object is made: only a regular file within the bound, so that
+    // a FIFO or a device in its place cannot keep the window from ever showing. The file stays
+    // where it is; the next save replaces it.
+    const QString path = filePath();
+    QByteArray raw;
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, raw);
+    if (!read.ok()) {
+        qWarning().noquote() << "Unable to open environment variable file for reading." << read.reason;
+        if (read.refusal != FileReadRefusal::Missing)
+            SettingsFileReport::instance().add(
+                {path, false, QCoreApplication::translate("EnvSettings", "the system's display scaling"), path,
+                 read.reason});
         return false;
     }
     // Parse errors are not reported: an unparsable file counts as an empty object and every
     // variable takes its default. Malformed UTF-8 becomes replacement characters first, as in
     // the other JSON files, instead of costing the whole file.
-    const QByteArray bytes = QString::fromUtf8(file.readAll()).toUtf8();
+    const QByteArray bytes = QString::fromUtf8(raw).toUtf8();
     const QJsonObject object = QJsonDocument::fromJson(bytes).object();
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         if (m_defaults.contains(it.key()))

@@ -20,6 +20,7 @@ struct BrokenSettingsFile
     bool missing = false; // it was not there at all (a backup took its place)
     QString usedInstead;  // in words: "the default settings", "the newest backup, <path>"
     QString keptAs;       // where the broken file is now; the file itself when left in place
+    QString reason{};     // why it could not be read, in words; empty when not known
 };
 
 class SettingsFileReport

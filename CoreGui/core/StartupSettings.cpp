@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/FileOps.h"
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
 #include "core/SettingsFileReport.h"
 #include "core/SettingsFolder.h"
@@ -22,10 +23,10 @@ constexpr char kReuseSingleInstanceKey[] = "ReuseSingleInstance";
 
 // The file stays where it is: it is written only when the user changes the setting, and that
 // save keeps it as ".old".
-void reportUnread(const QString &path)
+void reportUnread(const QString &path, const QString &reason)
 {
     SettingsFileReport::instance().add(
-        {path, false, QCoreApplication::translate("StartupSettings", "the default start-up settings"), path});
+        {path, false, QCoreApplication::translate("StartupSettings", "the default start-up settings"), path, reason});
 }
 
 } // namespace
@@ -37,21 +38,24 @@ QString StartupSettings::filePath()
 
 bool StartupSettings::load()
 {
-    QFile file(filePath());
-    if (!file.exists())
+    const QString path = filePath();
+    // Only a regular file within the bound: a FIFO or a device in its place must not hold up
+    // the start before any window shows.
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
+    if (read.refusal == FileReadRefusal::Missing)
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "Unable to read the start-up settings" << file.fileName() << "-"
-                             << file.errorString();
-        reportUnread(file.fileName());
+    if (!read.ok()) {
+        qWarning().noquote() << "Unable to read the start-up settings" << path << "-" << read.reason;
+        reportUnread(path, read.reason);
         return false;
     }
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        qWarning().noquote() << "The start-up settings" << file.fileName()
-                             << "are malformed; using the defaults -" << error.errorString();
-        reportUnread(file.fileName());
+        qWarning().noquote() << "The start-up settings" << path << "are malformed; using the defaults -"
+                             << error.errorString();
+        reportUnread(path, QString());
         return false;
     }
     const QJsonValue reuse = doc.object().value(QLatin1String(kReuseSingleInstanceKey));

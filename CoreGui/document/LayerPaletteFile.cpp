@@ -1,9 +1,9 @@
 #include "document/LayerPaletteFile.h"
 
+#include "core/SafeFileRead.h"
 #include "core/SettingsFileReport.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -19,24 +19,27 @@ LayerPalette defaultLayerPalette()
 LayerPalette readLayerPalette(const QString &settingsFolder)
 {
     LayerPalette palette = defaultLayerPalette();
-    QFile file(settingsFolder + QStringLiteral("/palette.json"));
+    const QString path = settingsFolder + QStringLiteral("/palette.json");
     // The program never writes the file, so a broken one stays where it is.
-    const auto refused = [&file, &palette] {
+    const auto refused = [&path, &palette](const QString &reason) {
         SettingsFileReport::instance().add(
-            {file.fileName(), false, QCoreApplication::translate("LayerPaletteFile", "the built-in layer colours"),
-             file.fileName()});
+            {path, false, QCoreApplication::translate("LayerPaletteFile", "the built-in layer colours"), path,
+             reason});
         return palette;
     };
-    if (!file.exists())
+    // Only a regular file within the bound: a FIFO or a device must not hold up the start.
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
+    if (read.refusal == FileReadRefusal::Missing)
         return palette;
-    if (!file.open(QIODevice::ReadOnly))
-        return refused();
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (!read.ok())
+        return refused(read.reason);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isArray())
-        return refused();
+        return refused(QString());
     const QJsonArray entries = doc.array();
     if (entries.isEmpty() || entries.size() > kLayerSlotCount)
-        return refused();
+        return refused(QString());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QJsonValue entry = entries.at(i);
         if (!entry.isString())

@@ -1,8 +1,10 @@
 #include "document/library/CutLibrary.h"
 
 #include "core/FileOps.h"
+#include "core/SafeFileRead.h"
 #include "document/library/CutLibraryEntry.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -10,10 +12,14 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <memory>
+
 namespace {
 
 constexpr char kRoot[] = "KerforaLibrary";
 constexpr int kThicknessDecimals = 4;
+// A library is cut settings as text, a few kB an entry: this holds tens of thousands.
+constexpr qint64 kMaxCutLibraryFileBytes = qint64(64) << 20;
 
 } // namespace
 
@@ -138,10 +144,24 @@ bool CutLibrary::load(const QString &path)
     filePath = path;
     displayName = QFileInfo(path).completeBaseName();
     m_xmlError.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    m_loadError.clear();
+    // Opened once and never waited on: a FIFO or a device in a library's place is refused at
+    // once, and so is an empty file, which is no library the user made.
+    FileReadResult read;
+    const std::unique_ptr<QFile> file = openRegularFile(path, kMaxCutLibraryFileBytes, read);
+    if (!file) {
+        m_loadError = read.reason;
         return false;
-    return readDocument(&file);
+    }
+    if (file->size() == 0) {
+        m_loadError = QCoreApplication::translate("CutLibrary", "the file is empty");
+        return false;
+    }
+    if (!readDocument(file.get())) {
+        m_loadError = QCoreApplication::translate("CutLibrary", "it is not a material library");
+        return false;
+    }
+    return true;
 }
 
 bool CutLibrary::readDocument(QIODevice *device)

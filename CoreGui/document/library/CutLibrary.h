@@ -39,7 +39,9 @@ public:
     void clear();
 
     // Adds the file's entries. An XML error inside the root keeps what was read, still
-    // returns true and is reported through hadXmlError()/xmlErrorText().
+    // returns true and is reported through hadXmlError()/xmlErrorText(). Only a regular file
+    // within the bound that is not empty is read, once; false otherwise, or when the root is
+    // not a library's, with the reason in loadErrorText().
     bool load(const QString &path);
     // Writes through path + ".new", keeping the previous file as ".old" until the new one
     // is in place. On failure the previous file stays at path (put back when it was already
@@ -53,6 +55,8 @@ public:
 
     bool hadXmlError() const { return !m_xmlError.isEmpty(); }
     QString xmlErrorText() const { return m_xmlError; }
+    // Why the last load returned false, in words; empty after a load that succeeded.
+    QString loadErrorText() const { return m_loadError; }
 
     // Entries in ascending id order.
     const std::map<int32_t, std::unique_ptr<CutLibraryEntry>> &entries() const { return m_entries; }
@@ -76,4 +80,5 @@ private:
     std::map<QString, int32_t> m_materialCounts;
     std::map<QString, CutLibraryEntry *> m_linkMap;
     QString m_xmlError;
+    QString m_loadError;
 };

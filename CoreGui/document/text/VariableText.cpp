@@ -1,6 +1,7 @@
 #include "document/text/VariableText.h"
 
 #include "core/AppGlobals.h"
+#include "core/SafeFileRead.h"
 #include "document/LaserDocument.h"
 #include "document/XmlValues.h"
 
@@ -31,6 +32,9 @@ QString projectFolder()
     return folder.isEmpty() ? QDir::currentPath() : folder;
 }
 
+// A table of values for thousands of jobs is a few MB.
+constexpr qint64 kMaxCsvFileBytes = qint64(64) << 20;
+
 } // namespace
 
 int VariableText::loadCsv(bool resetRange)
@@ -38,22 +42,26 @@ int VariableText::loadCsv(bool resetRange)
     if (fileName.isEmpty())
         return LoadOk;
 
-    QFile file(fileName);
+    // Read again before every job from the name the project holds: only a regular file within
+    // the bound, so that a FIFO or a device there cannot stop the window.
+    QByteArray bytes;
     QString usedName = fileName;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug().noquote() << "Unable to find " + fileName;
+    FileReadResult read = readRegularFile(fileName, kMaxCsvFileBytes, bytes);
+    if (!read.ok()) {
+        qDebug().noquote() << "Unable to find " + fileName << read.reason;
         const QString candidate = QDir(projectFolder()).filePath(QFileInfo(fileName).fileName());
         qDebug().noquote() << "Atempting to open " + candidate + " instead.";
-        file.setFileName(candidate);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        read = readRegularFile(candidate, kMaxCsvFileBytes, bytes);
+        if (!read.ok()) {
+            qDebug().noquote() << "Unable to read" << candidate << read.reason;
             return LoadFileNotFound;
+        }
         usedName = candidate;
     }
     fileName = usedName;
 
-    QTextStream stream(&file);
+    QTextStream stream(bytes);
     QString text = stream.readAll();
-    file.close();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
     const QStringList records = splitRecords(text);

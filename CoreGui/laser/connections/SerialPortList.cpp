@@ -1,15 +1,19 @@
 #include "laser/connections/SerialPortList.h"
 
 #include "core/LogHandler.h"
+#include "core/SafeFileRead.h"
 #include "core/SettingsFolder.h"
 #include "document/DocumentPrefs.h"
 #include "platform/SerialPortNames.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
 #include <QtDebug>
+
+#include <memory>
 
 namespace {
 
@@ -28,21 +32,26 @@ constexpr qsizetype kMaxImportedNameLength = 256;
 void importExcludeFileLocked()
 {
     const QString path = settingsFolder() + QStringLiteral("/PortExclude.txt");
-    QFile file(path);
-    if (file.exists()) {
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (QFileInfo::exists(path)) {
+        // Only a regular file within the bound: a FIFO or a device in its place must not hold
+        // up the port list.
+        FileReadResult read;
+        const std::unique_ptr<QFile> file = openRegularFile(path, kMaxSettingsFileBytes, read);
+        if (!file)
+            qWarning().noquote() << "Serial ports: the exclusion file" << path << "was not read:" << read.reason;
+        if (file) {
             QStringList excludes = DocumentPrefs::serialPortExcludes();
             const qsizetype before = excludes.size();
-            while (!file.atEnd()) {
+            while (!file->atEnd()) {
                 // Files written on Windows end their lines in CR LF and often the last line
                 // in nothing; a blank line names no port.
-                const QString name = QString::fromUtf8(file.readLine()).trimmed();
+                const QString name = QString::fromUtf8(file->readLine()).trimmed();
                 if (name.isEmpty() || name.size() > kMaxImportedNameLength)
                     continue;
                 if (!excludes.contains(name))
                     excludes.append(name);
             }
-            file.close();
+            file->close();
             if (excludes.size() != before)
                 DocumentPrefs::setSerialPortExcludes(excludes);
         }

@@ -4,6 +4,7 @@
 #include "core/FileOps.h"
 #include "core/MessageBoxes.h"
 #include "core/ProcessServices.h"
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
 #include "core/SettingsFolder.h"
 #include "core/Version.h"
@@ -43,12 +44,15 @@ constexpr char kDeviceProfileSuffix[] = ".kfdev";
 constexpr qint64 kMaxEntryBytes = 16 * 1024 * 1024;
 constexpr int kRowIndexRole = Qt::UserRole + 1;
 
+// Only a regular file within the bound: a FIFO or a device in a settings file's place reads as
+// nothing rather than holding up the window.
 QByteArray fileBytes(const QString &path)
 {
-    QFile f(path);
-    if (f.size() > kMaxEntryBytes || !f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(path, kMaxEntryBytes, bytes);
+    if (!read.ok() && read.refusal != FileReadRefusal::Missing)
+        qWarning().noquote() << "Bundle export:" << path << "not read:" << read.reason;
+    return bytes;
 }
 
 } // namespace

@@ -452,11 +452,13 @@ bool DevicesDialog::importDeviceProfile(const QString &path)
     AppPrefs *prefs = appGlobals.prefs;
     if (!prefs || path.isEmpty())
         return false;
-    DeviceDefinition *added = prefs->loadDeviceFile(path);
+    QString why;
+    DeviceDefinition *added = prefs->loadDeviceFile(path, &why);
     if (!added) {
         MessageBoxes::installed().showCriticalMessage(
             tr("Import Device Profile"),
-            tr("\"%1\" is not a readable device profile.").arg(QDir::toNativeSeparators(path)));
+            tr("\"%1\" is not a readable device profile.").arg(QDir::toNativeSeparators(path)) + QLatin1Char('\n')
+                + tr("Reason: %1.").arg(why));
         return false;
     }
     added->ImportedDisplayName.clear();

@@ -1,6 +1,8 @@
 #include "ui/dialogs/EULAViewer.h"
 
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
+#include "core/SettingsFileReport.h"
 #include "core/SettingsFolder.h"
 
 #include <QCryptographicHash>
@@ -18,6 +20,8 @@ constexpr char kAgreementResource[] = ":/res/misc/EULA.txt";
 constexpr char kAcceptedDigestFile[] = "/AcceptedEULA.txt";
 constexpr int kDialogWidth = 620;
 constexpr int kDialogHeight = 520;
+// The file holds one digest line; anything much longer is not the program's.
+constexpr qint64 kMaxAcceptedDigestBytes = 4096;
 
 } // namespace
 
@@ -55,10 +59,19 @@ EULAViewer::EULAViewer(QWidget *parent, const QString &text) : QDialog(parent), 
 
 bool EULAViewer::acceptedBefore() const
 {
-    QFile file(acceptedDigestPath());
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file within the bound: a FIFO or a device in its place must not stop the
+    // window from answering. The next acceptance replaces it.
+    const QString path = acceptedDigestPath();
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(path, kMaxAcceptedDigestBytes, bytes);
+    if (!read.ok()) {
+        if (read.refusal != FileReadRefusal::Missing) {
+            qWarning().noquote() << "The accepted agreement" << path << "was not read:" << read.reason;
+            SettingsFileReport::instance().add({path, false, tr("the agreement, shown again"), path, read.reason});
+        }
         return false;
-    return QString::fromLatin1(file.readAll()).trimmed() == m_digest;
+    }
+    return QString::fromLatin1(bytes).trimmed() == m_digest;
 }
 
 QString EULAViewer::agreementText()

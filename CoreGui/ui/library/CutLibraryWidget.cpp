@@ -333,12 +333,12 @@ void CutLibraryWidget::loadLibrary(const QString &requested)
         return;
     }
 
-    qWarning().noquote() << "Library load failed:" << path
-                         << (loaded.hadXmlError() ? loaded.xmlErrorText() : QString());
+    const QString why = opened ? loaded.xmlErrorText() : loaded.loadErrorText();
+    qWarning().noquote() << "Library load failed:" << path << why;
     if (!loadFailureShown) {
         QString text = tr("The library failed to load (%1)").arg(path);
-        if (opened)
-            text += QLatin1Char('\n') + loaded.xmlErrorText();
+        if (!why.isEmpty())
+            text += QLatin1Char('\n') + why;
         const bool ok = boxes().showCriticalOkOrChoice(tr("Library load failed"), text, tr("Unlink Library"), true);
         if (!ok && appGlobals.device) {
             setDeviceLibrary(QString());

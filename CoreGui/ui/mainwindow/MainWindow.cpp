@@ -17,6 +17,7 @@
 #include "laser/galvo/Protocol_Galvo.h"
 #include "core/Core_Docs.h"
 #include "core/CurrentProfile.h"
+#include "core/SettingsFileReport.h"
 #include "ui/art/ArtBrowser.h"
 #include "ui/camera/CameraControlWidget.h"
 #include "ui/docks/ConsoleWidget.h"
@@ -441,6 +442,13 @@ void MainWindow::buildProfileMenu()
     QString error;
     if (!loadProfileList(profiles, error)) {
         qDebug().noquote() << "Profile load error:" << error;
+        // Told once a run: the menu is built again at the first show and after each change.
+        if (!profileListToldBroken) {
+            profileListToldBroken = true;
+            const QString reason = error.contains(QLatin1Char('\n')) ? error.section(QLatin1Char('\n'), 1) : error;
+            SettingsFileReport::instance().add(
+                {profilesFilePath(), false, tr("the default profile alone"), profilesFilePath(), reason.trimmed()});
+        }
         return;
     }
     if (profiles.isEmpty())

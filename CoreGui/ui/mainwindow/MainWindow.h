@@ -1509,6 +1509,10 @@ protected:
 private:
     QString startupDeviceName() const;
     void offerRestore();
+    // One box for every settings file the run could not use as it was, then the report is
+    // empty; nothing when it is (MainWindowStartup.cpp).
+    static void tellBrokenSettingsFiles();
+    bool profileListToldBroken = false;
     bool shxFolderMissing = false;
     bool endedUnsaved = false;
 

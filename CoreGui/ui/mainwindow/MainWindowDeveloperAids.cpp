@@ -3,6 +3,7 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/LogHandler.h"
+#include "core/SafeFileRead.h"
 #include "core/SettingsFolder.h"
 #include "document/DeviceDefinition.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -69,9 +70,12 @@ void MainWindow::on_actionInspect_Project_Shapes_triggered()
 {
     const QString path = settingsFolder() + QLatin1String(kInspectDevicesFile);
     QList<DeviceDefinition *> devices;
-    QFile file(path);
-    if (prefs && file.open(QIODevice::ReadOnly))
-        devices = prefs->parseDeviceList(QJsonDocument::fromJson(file.readAll()).object().value("DeviceList"));
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
+    if (!read.ok())
+        qDebug().noquote() << "Inspect:" << path << "not read:" << read.reason;
+    else if (prefs)
+        devices = prefs->parseDeviceList(QJsonDocument::fromJson(bytes).object().value("DeviceList"));
     qDebug().noquote() << "Inspect:" << devices.size() << "devices read from" << path;
     qDebug().noquote() << "Break here to inspect pathshapes";
     qDeleteAll(devices);

@@ -26,6 +26,8 @@ bool MainWindow::runAgreementViewer()
     EULAViewer viewer(this, agreementText());
     if (viewer.acceptedBefore())
         return true;
+    // A record of the acceptance that could not be read is told before the agreement shows.
+    tellBrokenSettingsFiles();
     qDebug().noquote() << "End user agreement shown";
     return viewer.exec() == QDialog::Accepted;
 }

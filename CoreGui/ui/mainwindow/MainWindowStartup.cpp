@@ -7,6 +7,7 @@
 #include "core/LaserEvent.h"
 #include "core/LogHandler.h"
 #include "core/MessageBoxes.h"
+#include "core/SafeFileRead.h"
 #include "core/SettingsFileReport.h"
 #include "core/SingleInstance.h"
 #include "document/DeviceDefinition.h"
@@ -73,33 +74,6 @@ QString fileArgument(const QStringList &args)
     return kept.size() > 1 ? kept.last() : QString();
 }
 
-// One message for every settings file the start could not use as it was, so that a file read
-// as a first start or replaced by a backup does not pass unnoticed. Empties the report.
-void tellBrokenSettingsFiles()
-{
-    const QList<BrokenSettingsFile> files = SettingsFileReport::instance().take();
-    if (files.isEmpty())
-        return;
-    QStringList parts;
-    for (const BrokenSettingsFile &f : files) {
-        const QString file = QDir::toNativeSeparators(f.file);
-        QString part = (f.missing ? MainWindow::tr("%1 was missing.") : MainWindow::tr("%1 could not be read."))
-                           .arg(file);
-        part += QLatin1Char('\n') + MainWindow::tr("Used instead: %1.").arg(f.usedInstead);
-        if (f.keptAs == f.file)
-            part += QLatin1Char('\n') + MainWindow::tr("The file was left as it is.");
-        else if (!f.keptAs.isEmpty())
-            part += QLatin1Char('\n') +
-                    MainWindow::tr("The file was kept as %1.").arg(QDir::toNativeSeparators(f.keptAs));
-        parts << part;
-    }
-    MessageBoxes::installed().showWarningMessage(
-        MainWindow::tr("Settings Not Read"),
-        MainWindow::tr("These settings files could not be used as they were:\n\n%1")
-            .arg(parts.join(QStringLiteral("\n\n"))),
-        false, false);
-}
-
 bool isHiddenFont(const QList<KFFont> &hidden, const QString &name)
 {
     for (const KFFont &entry : hidden) {
@@ -114,6 +88,34 @@ bool isHiddenFont(const QList<KFFont> &hidden, const QString &name)
 QStringList MainWindow::startupArguments() const
 {
     return QCoreApplication::arguments();
+}
+
+// One message for every settings file the start could not use as it was, so that a file read
+// as a first start or replaced by a backup does not pass unnoticed. Empties the report.
+void MainWindow::tellBrokenSettingsFiles()
+{
+    const QList<BrokenSettingsFile> files = SettingsFileReport::instance().take();
+    if (files.isEmpty())
+        return;
+    QStringList parts;
+    for (const BrokenSettingsFile &f : files) {
+        const QString file = QDir::toNativeSeparators(f.file);
+        QString part = f.missing           ? MainWindow::tr("%1 was missing.").arg(file)
+                       : f.reason.isEmpty() ? MainWindow::tr("%1 could not be read.").arg(file)
+                                            : MainWindow::tr("%1 could not be read: %2.").arg(file, f.reason);
+        part += QLatin1Char('\n') + MainWindow::tr("Used instead: %1.").arg(f.usedInstead);
+        if (f.keptAs == f.file)
+            part += QLatin1Char('\n') + MainWindow::tr("The file was left as it is.");
+        else if (!f.keptAs.isEmpty())
+            part += QLatin1Char('\n') +
+                    MainWindow::tr("The file was kept as %1.").arg(QDir::toNativeSeparators(f.keptAs));
+        parts << part;
+    }
+    MessageBoxes::installed().showWarningMessage(
+        MainWindow::tr("Settings Not Read"),
+        MainWindow::tr("These settings files could not be used as they were:\n\n%1")
+            .arg(parts.join(QStringLiteral("\n\n"))),
+        false, false);
 }
 
 void MainWindow::scheduleStartupSequence()
@@ -346,12 +348,24 @@ void MainWindow::runStartupChecks()
 
 void MainWindow::offerRestore()
 {
-    QFile restore(restoreFilePath());
-    if (!restore.open(QIODevice::ReadOnly | QIODevice::Text))
+    const QString path = restoreFilePath();
+    // Only a regular file within the bound: a FIFO or a device in its place must not stop the
+    // window from answering.
+    FileReadResult read;
+    const std::unique_ptr<QFile> restore = openRegularFile(path, kMaxSettingsFileBytes, read);
+    if (!restore) {
+        if (read.refusal == FileReadRefusal::Missing)
+            return;
+        qWarning().noquote() << "The restore file" << path << "was not read:" << read.reason;
+        // Set aside, so that the next auto-save's restore file does not meet it.
+        SettingsFileReport::instance().add(
+            {path, false, tr("no offer to restore an unsaved project"), setUnreadableFileAside(path), read.reason});
+        tellBrokenSettingsFiles();
         return;
-    const QString project = QString::fromUtf8(restore.readLine()).trimmed();
-    const QString copy = QString::fromUtf8(restore.readLine()).trimmed();
-    restore.close();
+    }
+    const QString project = QString::fromUtf8(restore->readLine()).trimmed();
+    const QString copy = QString::fromUtf8(restore->readLine()).trimmed();
+    restore->close();
     if (!project.isEmpty() && !copy.isEmpty() && QFileInfo::exists(copy) &&
         MessageBoxes::installed().showQuestionMessage(
             tr("Restore File Found"),

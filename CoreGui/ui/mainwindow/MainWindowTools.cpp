@@ -4,6 +4,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
+#include "core/SafeFileRead.h"
 #include "core/SettingsFileReport.h"
 #include "core/SettingsFolder.h"
 #include "document/DeviceDefinition.h"
@@ -248,8 +249,12 @@ void MainWindow::loadHotkeys()
     const QString path = hotkeysFilePath();
     if (HotkeyRegistry::instance().load(path) || !QFileInfo::exists(path))
         return;
+    // Opening again only asks why (it never waits); a file that opens did not parse.
+    FileReadResult why;
+    openRegularFile(path, kMaxSettingsFileBytes, why);
     // The next change of a shortcut would write over the file.
-    SettingsFileReport::instance().add({path, false, tr("the default shortcuts"), setUnreadableFileAside(path)});
+    SettingsFileReport::instance().add(
+        {path, false, tr("the default shortcuts"), setUnreadableFileAside(path), why.reason});
 }
 
 void MainWindow::reloadHotkeysAfterRetranslate()

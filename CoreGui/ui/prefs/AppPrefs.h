@@ -173,7 +173,8 @@ public:
     // where they collide with devices already here; the last one appended, or null.
     DeviceDefinition *importDevices(const QJsonObject &object);
     // importDevices of a device profile file; null for an empty, unreadable or malformed one.
-    DeviceDefinition *loadDeviceFile(const QString &path);
+    // why, when given, receives the reason a file gave no device.
+    DeviceDefinition *loadDeviceFile(const QString &path, QString *why = nullptr);
     // Deletes the devices whose Name is no registered protocol, keeping DefaultDevice on the
     // same device (0 when the default itself goes).
     void removeUnknownDevices();

@@ -7,6 +7,7 @@
 #include "document/DeviceDefinition.h"
 #include "laser/ProtocolDescriptor.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
@@ -170,22 +171,32 @@ DeviceDefinition *AppPrefs::importDevices(const QJsonObject &object)
     return DeviceList.last();
 }
 
-DeviceDefinition *AppPrefs::loadDeviceFile(const QString &path)
+DeviceDefinition *AppPrefs::loadDeviceFile(const QString &path, QString *why)
 {
+    const auto refuse = [&](const QString &reason) -> DeviceDefinition * {
+        qWarning().noquote() << "Device profile" << path << "not read:" << reason;
+        if (why)
+            *why = reason;
+        return nullptr;
+    };
     QByteArray bytes;
     const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
-    if (!read.ok() || bytes.isEmpty()) {
-        qWarning().noquote() << "Device profile" << path << "not read:"
-                             << (read.ok() ? QStringLiteral("the file is empty") : read.reason);
-        return nullptr;
-    }
+    if (!read.ok())
+        return refuse(read.reason);
+    if (bytes.isEmpty())
+        return refuse(QCoreApplication::translate("AppPrefs", "the file is empty"));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         qDebug() << "Device profile parse error:" << error.errorString() << error.offset;
-        return nullptr;
+        return refuse(QCoreApplication::translate("AppPrefs", "it is not a device profile (%1 at byte %2)")
+                          .arg(error.errorString())
+                          .arg(error.offset));
     }
-    return importDevices(doc.object());
+    DeviceDefinition *added = importDevices(doc.object());
+    if (!added)
+        return refuse(QCoreApplication::translate("AppPrefs", "it holds no device this program knows"));
+    return added;
 }
 
 void AppPrefs::removeUnknownDevices()

@@ -12,8 +12,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QStringList>
 
 namespace {
@@ -27,12 +30,27 @@ struct PrefsExchangeTexts
     Q_DECLARE_TR_FUNCTIONS(PrefsExchange)
 };
 
-bool readAll(const QString &path, QByteArray &bytes)
+// The whole file at path when it is a regular file within the bound that holds preferences:
+// one JSON object. Empty, with the reason in why, otherwise.
+QByteArray readPreferencesBytes(const QString &path, QString &why)
 {
+    QByteArray bytes;
     const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
-    if (!read.ok())
-        qWarning().noquote() << "Preferences file" << path << "not read:" << read.reason;
-    return read.ok();
+    if (!read.ok()) {
+        why = read.reason;
+        return {};
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        why = PrefsExchangeTexts::tr("it is not a preferences file (%1 at byte %2)")
+                  .arg(error.errorString())
+                  .arg(error.offset);
+    else if (!doc.isObject())
+        why = PrefsExchangeTexts::tr("it is not a preferences file (it holds no settings)");
+    else
+        return bytes;
+    return {};
 }
 
 } // namespace
@@ -82,25 +100,27 @@ bool installPreferencesFile(const QString &path, FileOps &files)
     if (path.isEmpty())
         return true;
     const QString live = prefsFilePath();
-    QByteArray bytes;
-    bool installed = readAll(path, bytes);
-    if (installed) {
+    // Read and checked whole before anything is replaced: a file that is no preferences must
+    // not take the place of the user's settings, only to be refused by the reload after it.
+    QString why;
+    const QByteArray bytes = readPreferencesBytes(path, why);
+    if (why.isEmpty()) {
         // Through ".new" and ".old": a copy cut short by a full disk never takes the place of
         // the file the user's last save is in.
         const SafeWriteStep failed = replaceFileSafely(live, bytes, files);
-        installed = failed == SafeWriteStep::Done;
-        if (!installed)
-            qWarning().noquote() << "Couldn't install" << path << "as" << live << "while"
-                                 << safeWriteStepName(failed);
-    } else {
-        qWarning().noquote() << "Couldn't read the preferences file" << path;
+        if (failed != SafeWriteStep::Done)
+            why = PrefsExchangeTexts::tr("it could not be put in the place of %1 (%2)")
+                      .arg(QDir::toNativeSeparators(live), QLatin1String(safeWriteStepName(failed)));
     }
-    if (!installed)
-        MessageBoxes::installed().showCriticalMessage(
-            PrefsExchangeTexts::tr("Import Preferences"),
-            PrefsExchangeTexts::tr("The preferences file could not be imported:\n%1\n\nThe current preferences are kept.")
-                .arg(path));
-    return installed;
+    if (why.isEmpty())
+        return true;
+    qWarning().noquote() << "Couldn't import the preferences file" << path << "-" << why;
+    MessageBoxes::installed().showCriticalMessage(
+        PrefsExchangeTexts::tr("Import Preferences"),
+        PrefsExchangeTexts::tr("The preferences file could not be imported:\n%1\n\nReason: %2.\n\nThe current "
+                               "preferences are kept.")
+            .arg(path, why));
+    return false;
 }
 
 bool exportPreferencesFile(const QString &path)

@@ -19,8 +19,9 @@ QString importPreferencesFile(bool askConfirm);
 QString importPreferencesFile(bool askConfirm, bool documentPristine, QWidget *parent);
 
 // Makes a copy of the file at path the live "prefs.ini", replacing it only once the whole
-// copy is there. Nothing happens for an empty path. False, after a box naming the file, when
-// the file could not be read or put in place; "prefs.ini" is then as it was.
+// copy is there. Nothing happens for an empty path. The file is read and checked first: false,
+// after a box naming the file and the reason, when it could not be read, holds no preferences
+// (one JSON object) or could not be put in place; "prefs.ini" is then as it was.
 bool installPreferencesFile(const QString &path);
 bool installPreferencesFile(const QString &path, FileOps &files);
 

@@ -66,6 +66,11 @@ void applyOverride(const QString &path, AppPrefs &scratch, AppPrefs &global)
     const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
     if (!read.ok()) {
         qWarning().noquote() << "Couldn't open the override file" << path << read.reason;
+        // Not the program's to move: it is left as it is.
+        if (read.refusal != FileReadRefusal::Missing)
+            SettingsFileReport::instance().add(
+                {path, false, PrefsLifecycleTexts::tr("the preferences without the file's settings"), path,
+                 read.reason});
         return;
     }
     QJsonParseError error;
@@ -184,6 +189,10 @@ bool loadPreferencesWithFallback(const PrefsFileSetup &setup)
     // start: no file and no backup.
     const QString path = prefsFilePath();
     const bool existed = QFileInfo::exists(path);
+    // Opening again only asks why (it never waits); a file that opens did not parse.
+    FileReadResult why;
+    if (existed)
+        openRegularFile(path, kMaxSettingsFileBytes, why);
     FileOps real;
     FileOps &files = setup.files ? *setup.files : real;
     const QString defaults = PrefsLifecycleTexts::tr("the default settings");
@@ -192,7 +201,8 @@ bool loadPreferencesWithFallback(const PrefsFileSetup &setup)
         // Left in place, the file would be taken for the previous settings by the next save
         // and kept as the newest backup, and the next fall-back would bring it back.
         if (existed)
-            SettingsFileReport::instance().add({path, false, defaults, setUnreadableFileAside(path, files)});
+            SettingsFileReport::instance().add(
+                {path, false, defaults, setUnreadableFileAside(path, files), why.reason});
         return false;
     }
     const QFileInfo newest = backups.last();
@@ -202,19 +212,20 @@ bool loadPreferencesWithFallback(const PrefsFileSetup &setup)
                                 newest.absoluteFilePath();
     if (!placeBackup(newest.absoluteFilePath(), files)) {
         if (existed)
-            SettingsFileReport::instance().add({path, false, defaults, path});
+            SettingsFileReport::instance().add({path, false, defaults, path, why.reason});
         return false;
     }
     const QString kept = existed ? path + QLatin1String(kUnreadablePrefsSuffix) : QString();
     if (loadPreferences(setup)) {
-        SettingsFileReport::instance().add({path, !existed, PrefsLifecycleTexts::tr("the newest backup, %1").arg(backup), kept});
+        SettingsFileReport::instance().add(
+            {path, !existed, PrefsLifecycleTexts::tr("the newest backup, %1").arg(backup), kept, why.reason});
         return true;
     }
     // A copy of a backup that does not read either is nobody's settings; the backup stays.
     files.remove(path);
     SettingsFileReport::instance().add(
         {path, !existed, PrefsLifecycleTexts::tr("the default settings (the newest backup, %1, could not be read either)").arg(backup),
-         kept});
+         kept, why.reason});
     return false;
 }
 

@@ -37,8 +37,11 @@ bool loadProfileList(QVariantMap &map, QString &error)
 {
     map.clear();
     JsonFile file;
-    if (!file.load(profilesFilePath())) {
-        if (!file.fileOpened)
+    const QString path = profilesFilePath();
+    if (!file.load(path)) {
+        // No file is no other profile; a file in the way that could not be opened (a FIFO, a
+        // device, one too large) is told, not taken for none.
+        if (!file.fileOpened && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             return true;
         error = file.error;
         return false;

@@ -16,8 +16,9 @@ inline constexpr char kProfileDefault[] = "**default**";
 // reach outside it.
 bool isValidProfileId(const QString &id);
 
-// Reads "profiles.json" into map: a missing file is true and empty; a file that does not parse
-// is false with the parser's text; a top value that is not an object gives "Profile config is
+// Reads "profiles.json" into map: a missing file is true and empty; a file that cannot be
+// opened (a FIFO, a device, one over the bound) is false with "Unable to open file: <path>" and
+// the reason on a second line; a file that does not parse is false with the parser's text; a top value that is not an object gives "Profile config is
 // malformed" (false) and still the defaults. "**default**" is always set anew and
 // "**ShowAtStart**" added as false when missing.
 bool loadProfileList(QVariantMap &map, QString &error);

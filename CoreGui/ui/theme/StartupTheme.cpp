@@ -1,6 +1,7 @@
 #include "ui/theme/StartupTheme.h"
 
 #include "core/AppGlobals.h"
+#include "core/SafeFileRead.h"
 #include "core/SettingsFileReport.h"
 #include "ui/theme/Core_Theme.h"
 #include "ui/theme/ThemeFiles.h"
@@ -19,9 +20,13 @@ bool applyStartupTheme(ColorScheme systemScheme, Core_Theme &theme, ThemeStyles 
     if (chosenLoaded)
         theme.apply();
     // The program never writes a theme file of the user's on its own, so it stays where it is.
-    if (!path.isEmpty() && !theme.isApplied())
+    if (!path.isEmpty() && !theme.isApplied()) {
+        // Opening again only asks why (it never waits); a file that opens held no theme.
+        FileReadResult why;
+        openRegularFile(path, kMaxSettingsFileBytes, why);
         SettingsFileReport::instance().add(
-            {path, false, QCoreApplication::translate("StartupTheme", "the System theme"), path});
+            {path, false, QCoreApplication::translate("StartupTheme", "the System theme"), path, why.reason});
+    }
     if (!theme.isApplied()) {
         // A failed load above may have left the information members half replaced; a full
         // built-in load replaces all of them.

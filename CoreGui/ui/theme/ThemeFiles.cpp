@@ -2,8 +2,10 @@
 
 #include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
+#include "core/SettingsFileReport.h"
 #include "core/SettingsFolder.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -23,9 +25,18 @@ QString themeIniPath()
 
 QString startupThemePath()
 {
+    const QString iniPath = themeIniPath();
     QByteArray ini;
-    if (!readRegularFile(themeIniPath(), kMaxSettingsFileBytes, ini).ok())
+    const FileReadResult read = readRegularFile(iniPath, kMaxSettingsFileBytes, ini);
+    if (!read.ok()) {
+        // The next choice of a theme replaces the file; until then it stays as it is.
+        if (read.refusal != FileReadRefusal::Missing) {
+            qWarning().noquote() << "Theme: the choice in" << iniPath << "was not read:" << read.reason;
+            SettingsFileReport::instance().add(
+                {iniPath, false, QCoreApplication::translate("StartupTheme", "the System theme"), iniPath, read.reason});
+        }
         return QString();
+    }
     QByteArray line = ini.left(ini.indexOf('\n') < 0 ? ini.size() : ini.indexOf('\n') + 1);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);

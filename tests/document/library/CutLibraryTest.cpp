@@ -187,10 +187,12 @@ TEST_F(CutLibraryTest, LoadFailuresAndXmlErrors)
     CutLibrary lib;
     EXPECT_FALSE(lib.load(path("missing.clb")));
 
+    // An empty file is no library anyone made: refused, with the reason.
     writeAll(path("empty.clb"), "");
-    EXPECT_TRUE(lib.load(path("empty.clb")));
+    EXPECT_FALSE(lib.load(path("empty.clb")));
     EXPECT_TRUE(lib.entries().empty());
     EXPECT_FALSE(lib.hadXmlError());
+    EXPECT_EQ(lib.loadErrorText(), "the file is empty");
 
     // Broken off before the root opens, or no XML at all: still no entries, but said.
     for (const QByteArray &text : {QByteArray("<?xml vers"), QByteArray("<?xml version=\"1.0\"?>\n<KerforaLib"),
@@ -205,6 +207,7 @@ TEST_F(CutLibraryTest, LoadFailuresAndXmlErrors)
 
     writeAll(path("other.clb"), "<SomethingElse/>");
     EXPECT_FALSE(lib.load(path("other.clb")));
+    EXPECT_EQ(lib.loadErrorText(), "it is not a material library");
 
     writeAll(path("cut.clb"), "<KerforaLibrary><Material name=\"M\"><Entry Thickness=\"1\" Desc=\"a\">"
                               "<CutSetting type=\"Cut\"><index Value=\"0\"/></CutSetting></Entry>"

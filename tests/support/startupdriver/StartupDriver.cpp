@@ -10,6 +10,11 @@
 //   KF_DRIVER_OTHER_PROFILE  "1": the profile step answers that another profile took over
 //   KF_DRIVER_CLOSE_BOX   "1": close the first box the start-up shows (the one a later start
 //                         shows when the running instance did not take its file)
+//   KF_DRIVER_PROGRAM_WINDOW  "1": the program's own main window and start-up steps, as the
+//                         program starts; every modal window that comes up is reported
+//                         ("modal-class", "modal-title", "modal-text", "modal-ms": the time since
+//                         the driver started, "window-visible") and closed, and the first box
+//                         titled KF_DRIVER_END_AT_BOX ends the run
 // Every finding is one "@key=value" line on the standard output and, while file logging is
 // on, a log line "driver: key=value" with its time stamp.
 
@@ -17,9 +22,12 @@
 #include "core/MessageBoxes.h"
 #include "core/SingleInstance.h"
 #include "support/FixtureMainWindow.h"
+#include "ui/ProgramStartupHooks.h"
 #include "ui/Startup.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QStyle>
@@ -101,10 +109,65 @@ private:
     bool m_closeBox;
 };
 
+// Reports and closes every modal window of the program's own start-up, until the box titled
+// endTitle, after which the run ends.
+void watchModalWindows(const QElapsedTimer &sinceStart, const QString &endTitle)
+{
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(kBoxPollMs);
+    QObject::connect(timer, &QTimer::timeout, [timer, sinceStart, endTitle] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        bool windowVisible = false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            windowVisible = windowVisible || (qobject_cast<MainWindow *>(w) && w->isVisible());
+        report("modal-ms", QString::number(sinceStart.elapsed()));
+        report("modal-class", QString::fromLatin1(modal->metaObject()->className()));
+        report("modal-title", modal->windowTitle());
+        const auto *box = qobject_cast<QMessageBox *>(modal);
+        report("modal-text", box ? QString(box->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')) : QString());
+        report("window-visible", windowVisible ? QStringLiteral("1") : QStringLiteral("0"));
+        const bool last = box && modal->windowTitle() == endTitle;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (last) {
+            timer->stop();
+            QCoreApplication::exit(0);
+        }
+    });
+    timer->start();
+}
+
+int runProgramWindow(int argc, char **argv, const QElapsedTimer &sinceStart)
+{
+    ProgramStartupHooks hooks;
+    const QString endTitle = qEnvironmentVariable("KF_DRIVER_END_AT_BOX");
+    return runStartup(
+        argc, argv,
+        [&]() -> std::unique_ptr<QMainWindow> {
+            watchModalWindows(sinceStart, endTitle);
+            auto window = std::make_unique<MainWindow>();
+            window->scheduleStartupSequence();
+            return window;
+        },
+        hooks);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    if (envInt("KF_DRIVER_PROGRAM_WINDOW") == 1) {
+        const int code = runProgramWindow(argc, argv, sinceStart);
+        report("exit", QString::number(code));
+        return code;
+    }
+
     const int factoryMs = envInt("KF_DRIVER_FACTORY_MS");
     const int closeMs = envInt("KF_DRIVER_CLOSE_MS");
     const bool ask = envInt("KF_DRIVER_ASK") == 1;

@@ -18,13 +18,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -469,3 +475,54 @@ TEST_F(DevicesDialogRoad, TheDialogEndsAcceptedOnceItAddedADevice)
 }
 
 } // namespace
+
+// Import, clicked as the user does, on files that hold no device profile: nothing is added, and
+// the one box says which file and why.
+TEST_F(DevicesDialogRoad, ImportOfAFileThatIsNoProfileSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        const char *reason;
+    };
+    const auto writeFile = [](const QByteArray &bytes) {
+        return [bytes](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+    };
+    const Case cases[] = {
+        {"a pipe", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         "it is a pipe, not a file"},
+        {"a folder", [](const QString &p) { return QDir().mkpath(p); }, "it is a folder, not a file"},
+        {"a link to /dev/zero", [](const QString &p) { return QFile::link("/dev/zero", p); },
+         "it is a device, not a file"},
+        {"an empty file", writeFile(""), "the file is empty"},
+        {"no JSON", writeFile("not a profile"), "it is not a device profile"},
+        {"no device list", writeFile(R"({"Devices": []})"), "it holds no device this program knows"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("%1.kfdev").arg(int(&c - cases)));
+        ASSERT_TRUE(c.make(path));
+        testsupport::ScriptedMessageBoxes boxes;
+        testsupport::InstalledMessageBoxes installed(boxes);
+        boxes.fileAnswers = {{path}};
+        DevicesDialog dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const qsizetype devicesBefore = prefs().DeviceList.size();
+        QTest::mouseClick(dialog.importButton(), Qt::LeftButton);
+        EXPECT_EQ(prefs().DeviceList.size(), devicesBefore);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown.first().title, "Import Device Profile");
+        EXPECT_EQ(boxes.shown.first().icon, "critical");
+        const QString text = boxes.shown.first().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("\"%1\" is not a readable device profile.").arg(path)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.reason))) << text.toStdString();
+    }
+}

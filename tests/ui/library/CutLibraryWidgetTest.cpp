@@ -33,8 +33,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <set>
 #include <tuple>
+
+#include <sys/stat.h>
 
 using testsupport::InstalledMessageBoxes;
 using testsupport::FixtureEntry;
@@ -337,7 +340,8 @@ TEST_F(CutLibraryWidgetTest, LoadFailureIsReportedAndAfterTheFirstDeviceSwitchOn
     dock->loadLibrary(missing);
     dock->loadLibrary(missing);
     ASSERT_EQ(shownTitles(), (QStringList{"Library load failed", "Library load failed"}));
-    EXPECT_EQ(boxes.shown.first().text, QStringLiteral("The library failed to load (%1)").arg(missing));
+    EXPECT_EQ(boxes.shown.first().text,
+              QStringLiteral("The library failed to load (%1)\nNo such file or directory").arg(missing));
     EXPECT_EQ(boxes.shown.first().icon, "critical");
     EXPECT_EQ(boxes.shown.first().buttons.value(1), "Unlink Library");
     EXPECT_EQ(appGlobals.cutLibrary.filePath, file("good.clb"));
@@ -434,6 +438,56 @@ TEST_F(CutLibraryWidgetTest, LibraryWithAnXmlErrorIsRefusedAndItsFileKeepsEveryE
     EXPECT_EQ(appGlobals.cutLibrary.entries().size(), 1u);
     EXPECT_EQ(fileBytes(path), bytes);
     forgetDevice();
+}
+
+// Load, clicked as the user does, on files that are no library: refused at once (a pipe is not
+// waited on), the active library kept, and the box gives the reason.
+TEST_F(CutLibraryWidgetTest, LoadOfAFileThatIsNoLibrarySaysWhyAndKeepsTheActiveOne)
+{
+    ASSERT_TRUE(writeLibraryFile(file("good.clb"), {{"Ply", 3.0f, "Cut"}}));
+    dock->loadLibrary(file("good.clb"));
+    ASSERT_EQ(appGlobals.cutLibrary.entries().size(), 1u);
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        const char *reason;
+    };
+    const auto writeFile = [](const QByteArray &bytes) {
+        return [bytes](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+    };
+    const Case cases[] = {
+        {"a pipe", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         "it is a pipe, not a file"},
+        {"a folder", [](const QString &p) { return QDir().mkpath(p); }, "it is a folder, not a file"},
+        {"a link to /dev/zero", [](const QString &p) { return QFile::link("/dev/zero", p); },
+         "it is a device, not a file"},
+        {"a 3 GB sparse file",
+         [](const QString &p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.resize(qint64(3) << 30);
+         },
+         "larger than"},
+        {"an empty file", writeFile(""), "the file is empty"},
+        {"another kind of XML", writeFile("<SomethingElse/>"), "it is not a material library"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QStringLiteral("hostile%1.clb").arg(int(&c - cases)));
+        ASSERT_TRUE(c.make(path));
+        boxes.shown.clear();
+        boxes.fileAnswers = {{path}};
+        QTest::mouseClick(dock->ui->pbLoad, Qt::LeftButton);
+        ASSERT_EQ(shownTitles(), (QStringList{"Library load failed"}));
+        const QString text = boxes.shown.first().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The library failed to load (%1)\n").arg(path))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.reason))) << text.toStdString();
+        EXPECT_EQ(appGlobals.cutLibrary.filePath, file("good.clb"));
+        EXPECT_EQ(appGlobals.cutLibrary.entries().size(), 1u);
+    }
 }
 
 TEST_F(CutLibraryWidgetTest, EntryChangesAreWrittenToTheLibraryFile)
