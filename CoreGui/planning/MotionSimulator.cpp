@@ -206,6 +206,8 @@ void MotionSimulator::reset(bool resetTotals)
     passCount = 1;
     stopPending = false;
     pendingDwell = 0.0f;
+    finishAdded = false;
+    lastItem = lastPass = lastPrimitive = 0;
     lastSetting = nullptr;
     rasterItem = false;
     rasterBurns = RasterBurnCursor();
@@ -573,7 +575,24 @@ int MotionSimulator::nextBlocks()
                 finishPass();
         }
     }
+    if (added == 0 && finishDue()) {
+        addFinish();
+        added = 1;
+    }
     return added;
+}
+
+bool MotionSimulator::finishDue() const
+{
+    return hasFinishPoint && !finishAdded && itemIndex >= int(items.size()) && !(pendingDwell > 0.0f);
+}
+
+void MotionSimulator::addFinish()
+{
+    finishAdded = true;
+    // The motion comes to rest first; a job whose last move ends at the finish adds nothing.
+    stopPending = true;
+    addBlock(finishPoint, 0.0f, rapidMoveSpeed(), false, lastItem, lastPass, lastPrimitive);
 }
 
 const PathVertex &MotionSimulator::walkVertex(const PathShape &path, bool raster, int prim, bool end)
@@ -763,6 +782,9 @@ bool MotionSimulator::addBlock(Point2 target, float power, float speed, bool las
     prevUnit = u;
     prevNominalSq = b.nominalSq;
     stopPending = false;
+    lastItem = item;
+    lastPass = pass;
+    lastPrimitive = primitive;
     currentPosition = target;
     head = nextHead;
     nextHead = nextIndex(nextHead);
@@ -800,6 +822,9 @@ void MotionSimulator::addDwell(float seconds, int32_t item, int32_t pass, int32_
     b.item = item;
     b.pass = pass;
     b.primitive = primitive;
+    lastItem = item;
+    lastPass = pass;
+    lastPrimitive = primitive;
     head = nextHead;
     nextHead = nextIndex(nextHead);
     replan(); // its entry and limit are 0: the moves before it brake to rest
