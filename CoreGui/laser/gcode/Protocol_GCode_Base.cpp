@@ -700,7 +700,7 @@ float Protocol_GCode_Base::GetElapsedTime()
 
 float Protocol_GCode_Base::GetTotalTime()
 {
-    return workerThread ? float(workerThread->remaining) : -1.0f;
+    return workerThread ? float(workerThread->total) : -1.0f;
 }
 
 void Protocol_GCode_Base::SetEstimatedTime(float seconds)

@@ -325,6 +325,7 @@ public:
     // The running job's progress (0 to 1), elapsed and remaining seconds; -1 without a worker.
     float GetJobProgress() override;
     float GetElapsedTime() override;
+    // The running job's whole estimate, not what is left of it: one figure with the preview's.
     float GetTotalTime() override;
     void SetEstimatedTime(float seconds) override;
     // Pausing, resuming and stopping the running job. Without a worker each answers true.
