@@ -127,6 +127,8 @@ void MotionSimulator::applyControllerLimits(const MotionSimSettings &controller)
         grblMotion = true;
         plannerBlocks = controller.plannerBlocks;
         minCornerSpeed = controller.minCornerSpeed;
+        stepsPerMmX = swappedXY ? controller.stepsPerMmY : controller.stepsPerMmX;
+        stepsPerMmY = swappedXY ? controller.stepsPerMmX : controller.stepsPerMmY;
     }
     controllerLimited = true;
 }
@@ -727,9 +729,26 @@ void MotionSimulator::buildWobbleRun(PathShape &path, const CutSetting &setting)
     pendingIndex = 0;
 }
 
+Point2 MotionSimulator::onSteps(Point2 p) const
+{
+    // The job's start is a position the controller holds, so on the grid; so is every target.
+    // GRBL takes the product in single precision and rounds it half away from zero: with
+    // coordinates of three places and 250 steps per mm a third of them are half a step, and
+    // which way each goes moves a job of many short chords by several tenths of a percent.
+    const auto snap = [](float v, float start, float perMm) {
+        if (!(perMm > 0.0f))
+            return v;
+        const float steps = (v - start) * perMm;
+        return start + float(std::lround(steps)) / perMm;
+    };
+    return {snap(p.x, startPoint.x, stepsPerMmX), snap(p.y, startPoint.y, stepsPerMmY)};
+}
+
 bool MotionSimulator::addBlock(Point2 target, float power, float speed, bool laserOn, int32_t item,
                                int32_t pass, int32_t primitive)
 {
+    if (grblMotion)
+        target = onSteps(target);
     const Point2 d = target - currentPosition;
     const float length = d.length();
     if (length == 0.0f)

@@ -167,6 +167,9 @@ private:
     // The overcut GRBL's job cuts after the last pass of a closed vector shape, as pending
     // points from where the pass ended; false when the item has none.
     bool buildOvercut(int index);
+    // `p` on the controller's steps, where GRBL's planner takes a target: each axis rounded
+    // to the nearest whole step from the start; unchanged where the steps are not known.
+    Point2 onSteps(Point2 p) const;
     // GRBL's corner limit for the move along unit `u` after `prevUnit`; c = -(u . prevUnit).
     float grblJunctionSq(Point2 u, float c) const;
     void startWalk();
