@@ -594,6 +594,9 @@ void MotionSimulator::addFinish()
     finishAdded = true;
     // The motion comes to rest first; a job whose last move ends at the finish adds nothing.
     stopPending = true;
+    // A rapid of the machine's own, whatever the last item scanned with.
+    workAccelX = maxAccelX;
+    workAccelY = maxAccelY;
     addBlock(finishPoint, 0.0f, rapidMoveSpeed(), false, lastItem, lastPass, lastPrimitive);
 }
 

@@ -318,6 +318,23 @@ TEST(MotionSimulator, TimesAndWalksThePlannedCases)
          },
          // The way on is too short to reach the rapid speed: a triangle of 2 sqrt(L / a).
          trapezoid(50, 100, 0, 0, 3000) + 2 * std::sqrt(50.0 / 3000.0), nullptr},
+        {"finish point after a fill: the return takes the machine's acceleration, not the scan's",
+         [](MotionSimulator &sim, Plan &p) {
+             p.device.isStreaming = true;
+             p.device.setFloat(QStringLiteral("Sim_ScanAccelX"), 100.0f);
+             p.useDevice = true;
+             auto path = std::make_unique<PathShape>();
+             path->addLine({0, 0}, {10, 0});
+             p.add(std::move(path), p.layer(CutType::Fill, 10), sim);
+             sim.hasFinishPoint = true;
+             sim.finishPoint = {110, 0};
+         },
+         kNoTime,
+         [](const MotionSimulator &, const std::vector<Move> &moves) {
+             ASSERT_FALSE(moves.empty());
+             EXPECT_TRUE(samePoint(moves.back().end, {110, 0}));
+             EXPECT_NEAR(moves.back().time, trapezoid(100, 400, 0, 0, 3000), 1e-4);
+         }},
         {"finish point where the last cut ends: nothing more",
          [](MotionSimulator &sim, Plan &p) {
              p.add(fixtures::polyline({{0, 0}, {100, 0}}, false), p.layer(CutType::Line, 100), sim);
