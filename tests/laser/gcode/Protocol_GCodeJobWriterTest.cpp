@@ -12,8 +12,10 @@
 #include "laser/gcode/Protocol_Marlin.h"
 #include "laser/gcode/Protocol_SnapMaker.h"
 #include "laser/gcode/Protocol_Smoothie.h"
+#include "laser/gcode/Protocol_XTool.h"
 
 #include <QImage>
+#include <QMutexLocker>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -230,10 +232,16 @@ TEST(GCodeJobWriter, TheFinishPointIsWhereTheProgramLeavesTheHead)
 {
     ScopedUnitKind mm(0);
     const QPointF userOrigin(50, 40), userFinish(5, 6), jobOrigin(1, 1);
-    const std::function<Protocol_GCode *(DeviceDefinition *)> kinds[] = {
-        [](DeviceDefinition *d) -> Protocol_GCode * { return new Protocol_GRBL(d); },
-        [](DeviceDefinition *d) -> Protocol_GCode * { return new Protocol_Marlin(d); },
-        [](DeviceDefinition *d) -> Protocol_GCode * { return new Protocol_Smoothie(d); },
+    const std::function<Protocol_GCode_Base *(DeviceDefinition *)> kinds[] = {
+        [](DeviceDefinition *d) -> Protocol_GCode_Base * { return new Protocol_GRBL(d); },
+        [](DeviceDefinition *d) -> Protocol_GCode_Base * { return new Protocol_Marlin(d); },
+        [](DeviceDefinition *d) -> Protocol_GCode_Base * { return new Protocol_Smoothie(d); },
+        [](DeviceDefinition *d) -> Protocol_GCode_Base * {
+            auto *x = new Protocol_XTool(d);
+            QMutexLocker lock(&x->requestLock);
+            x->reportedControllerName = QStringLiteral("xTool D1 Pro");
+            return x;
+        },
     };
     for (const auto &make : kinds) {
         for (const int mode : {int(JobSetup::StartFromCurrentPosition), int(JobSetup::StartFromUserOrigin),
@@ -245,7 +253,7 @@ TEST(GCodeJobWriter, TheFinishPointIsWhereTheProgramLeavesTheHead)
                 device.Settings.insert(QStringLiteral("UserFinishX"), userFinish.x());
                 device.Settings.insert(QStringLiteral("UserFinishY"), userFinish.y());
                 device.Settings.insert(QStringLiteral("EnableUserFinish"), finishOn);
-                std::unique_ptr<Protocol_GCode> p(make(&device));
+                std::unique_ptr<Protocol_GCode_Base> p(make(&device));
                 p->LoadSettings();
                 SCOPED_TRACE(testing::Message() << p->GetName().toStdString() << ", mode " << mode
                                                 << (finishOn ? ", finish on" : ", finish off"));
@@ -256,7 +264,10 @@ TEST(GCodeJobWriter, TheFinishPointIsWhereTheProgramLeavesTheHead)
                 plan.setup.originX = float(start.x());
                 plan.setup.originY = float(start.y());
                 plan.setup.startFrom = mode;
-                const std::vector<Move> moves = replay(generate(*p, plan));
+                QByteArray job;
+                QRectF bounds;
+                ASSERT_TRUE(p->GenerateCuts(&plan.builder, &plan.setup, job, bounds));
+                const std::vector<Move> moves = replay(job);
                 ASSERT_FALSE(moves.empty());
                 // Where the head is, taken into plan coordinates.
                 QPointF end(moves.back().x, moves.back().y);
