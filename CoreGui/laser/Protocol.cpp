@@ -322,6 +322,11 @@ bool Protocol::SetFinishPosition()
     return false;
 }
 
+bool Protocol::JobFinishPoint(int, QPointF, QPointF &)
+{
+    return false;
+}
+
 bool Protocol::ControllerChecksBounds()
 {
     return false;

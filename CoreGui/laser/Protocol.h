@@ -156,6 +156,10 @@ public:
     virtual bool GetUserOrigin(float origin[2]);
     virtual bool SupportsFinishPosition();
     virtual bool SetFinishPosition();
+    // Where the end of a job leaves the head when the job starts at `start` (plan coordinates)
+    // in start-from mode `startFrom`: the driver's closing move back to the start or to the
+    // device's finish position. False when the head stays where the last cut ends.
+    virtual bool JobFinishPoint(int startFrom, QPointF start, QPointF &finish);
     virtual bool ControllerChecksBounds();
     virtual bool SupportsFrameBoundsCheck();
 

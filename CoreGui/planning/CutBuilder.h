@@ -149,6 +149,7 @@ public:
     Point2 jobOrigin;
     Rect2 jobBounds;
     float zStart = 0.0f; // mm
+    int32_t startFrom = -1; // the JobSetup start-from mode the job is for; -1 unknown
 
     // --- Sub-layer settings across passes. ---
     // Applies the device rules to the job-local settings expandSubLayers made since the last

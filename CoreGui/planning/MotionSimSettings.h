@@ -32,6 +32,11 @@ struct MotionSimSettings
     bool grblMotion = false;
     // Moves the planner holds at once: the generic ring keeps one of its 64 entries free.
     int32_t plannerBlocks = 63;
+    // Steps per mm of X and Y as a GRBL controller reported them ($100, $101): its planner
+    // runs each move to its target rounded to whole steps. 0: not known. Never stored: they
+    // come from the controller itself.
+    float stepsPerMmX = 0.0f;
+    float stepsPerMmY = 0.0f;
 
     // All sixteen fields to the values of a gantry machine.
     void setGantryDefaults();

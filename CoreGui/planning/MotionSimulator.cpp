@@ -127,6 +127,8 @@ void MotionSimulator::applyControllerLimits(const MotionSimSettings &controller)
         grblMotion = true;
         plannerBlocks = controller.plannerBlocks;
         minCornerSpeed = controller.minCornerSpeed;
+        stepsPerMmX = swappedXY ? controller.stepsPerMmY : controller.stepsPerMmX;
+        stepsPerMmY = swappedXY ? controller.stepsPerMmX : controller.stepsPerMmY;
     }
     controllerLimited = true;
 }
@@ -206,6 +208,8 @@ void MotionSimulator::reset(bool resetTotals)
     passCount = 1;
     stopPending = false;
     pendingDwell = 0.0f;
+    finishAdded = false;
+    lastItem = lastPass = lastPrimitive = 0;
     lastSetting = nullptr;
     rasterItem = false;
     rasterBurns = RasterBurnCursor();
@@ -573,7 +577,27 @@ int MotionSimulator::nextBlocks()
                 finishPass();
         }
     }
+    if (added == 0 && finishDue()) {
+        addFinish();
+        added = 1;
+    }
     return added;
+}
+
+bool MotionSimulator::finishDue() const
+{
+    return hasFinishPoint && !finishAdded && itemIndex >= int(items.size()) && !(pendingDwell > 0.0f);
+}
+
+void MotionSimulator::addFinish()
+{
+    finishAdded = true;
+    // The motion comes to rest first; a job whose last move ends at the finish adds nothing.
+    stopPending = true;
+    // A rapid of the machine's own, whatever the last item scanned with.
+    workAccelX = maxAccelX;
+    workAccelY = maxAccelY;
+    addBlock(finishPoint, 0.0f, rapidMoveSpeed(), false, lastItem, lastPass, lastPrimitive);
 }
 
 const PathVertex &MotionSimulator::walkVertex(const PathShape &path, bool raster, int prim, bool end)
@@ -708,9 +732,26 @@ void MotionSimulator::buildWobbleRun(PathShape &path, const CutSetting &setting)
     pendingIndex = 0;
 }
 
+Point2 MotionSimulator::onSteps(Point2 p) const
+{
+    // The job's start is a position the controller holds, so on the grid; so is every target.
+    // GRBL takes the product in single precision and rounds it half away from zero: with
+    // coordinates of three places and 250 steps per mm a third of them are half a step, and
+    // which way each goes moves a job of many short chords by several tenths of a percent.
+    const auto snap = [](float v, float start, float perMm) {
+        if (!(perMm > 0.0f))
+            return v;
+        const float steps = (v - start) * perMm;
+        return start + float(std::lround(steps)) / perMm;
+    };
+    return {snap(p.x, startPoint.x, stepsPerMmX), snap(p.y, startPoint.y, stepsPerMmY)};
+}
+
 bool MotionSimulator::addBlock(Point2 target, float power, float speed, bool laserOn, int32_t item,
                                int32_t pass, int32_t primitive)
 {
+    if (grblMotion)
+        target = onSteps(target);
     const Point2 d = target - currentPosition;
     const float length = d.length();
     if (length == 0.0f)
@@ -763,6 +804,9 @@ bool MotionSimulator::addBlock(Point2 target, float power, float speed, bool las
     prevUnit = u;
     prevNominalSq = b.nominalSq;
     stopPending = false;
+    lastItem = item;
+    lastPass = pass;
+    lastPrimitive = primitive;
     currentPosition = target;
     head = nextHead;
     nextHead = nextIndex(nextHead);
@@ -800,6 +844,9 @@ void MotionSimulator::addDwell(float seconds, int32_t item, int32_t pass, int32_
     b.item = item;
     b.pass = pass;
     b.primitive = primitive;
+    lastItem = item;
+    lastPass = pass;
+    lastPrimitive = primitive;
     head = nextHead;
     nextHead = nextIndex(nextHead);
     replan(); // its entry and limit are 0: the moves before it brake to rest

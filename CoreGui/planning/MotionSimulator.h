@@ -112,6 +112,11 @@ public:
     int32_t segmentCount = 0;
 
     std::vector<MotionSimItem> items;
+    // Where the job leaves the head once its last item is done: the driver's return to where
+    // the job started or to the device's finish position, a rapid from rest (GRBL stops the
+    // motion to switch the laser off first). Without it the job ends at its last move.
+    bool hasFinishPoint = false;
+    Point2 finishPoint;
     std::vector<PendingPoint> pendingPoints; // cleared, never shrunk: one allocation per job
     int32_t pendingIndex = 0;
 
@@ -162,6 +167,9 @@ private:
     // The overcut GRBL's job cuts after the last pass of a closed vector shape, as pending
     // points from where the pass ended; false when the item has none.
     bool buildOvercut(int index);
+    // `p` on the controller's steps, where GRBL's planner takes a target: each axis rounded
+    // to the nearest whole step from the start; unchanged where the steps are not known.
+    Point2 onSteps(Point2 p) const;
     // GRBL's corner limit for the move along unit `u` after `prevUnit`; c = -(u . prevUnit).
     float grblJunctionSq(Point2 u, float c) const;
     void startWalk();
@@ -189,7 +197,16 @@ private:
     void buildWobbleRun(PathShape &path, const CutSetting &setting);
     void logTotals() const;
 
+    // The move to finishPoint once the walk is done; false when there is none or it is added.
+    bool finishDue() const;
+    void addFinish();
+
     bool swappedXY = false; // the X and Y limits are swapped for the loaded device
+    bool finishAdded = false;     // the walk has queued its move to finishPoint
+    // The indices of the last move or dwell queued, which the move to the finish takes.
+    int32_t lastItem = 0;
+    int32_t lastPass = 0;
+    int32_t lastPrimitive = 0;
     int32_t capacity = kRingSize - 1;
     bool overcutMode = false;     // the pending points are the current item's overcut
     bool stopPending = false;     // the next move starts from rest

@@ -8,9 +8,16 @@
 // the running block's speed, over the blocks the buffer holds while the host keeps it full;
 // each block runs as a trapezoid from its entry to the next block's entry as planned when it
 // starts. Arcs reach the planner as GRBL cuts them, chords within its arc tolerance ($12).
+// `program` feeds it a G-code program as GRBL reads one: every move the program makes, the
+// closing move to its finish included, and a stop wherever GRBL lets the motion come to rest.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace grblmodel {
@@ -22,6 +29,10 @@ struct Machine
     double deviation = 0.01;            // mm ($11)
     double arcTolerance = 0.002;        // mm ($12)
     int bufferBlocks = 15;              // blocks the planner holds, the running one included
+    // Steps per mm of X and Y ($100, $101): GRBL plans each move to its target rounded to
+    // whole steps, so a short chord runs along the steps' grid, not along the line it was
+    // given. 0: the targets as given.
+    double stepsPerMm[2] = {0.0, 0.0};
 };
 
 struct Move
@@ -44,13 +55,20 @@ public:
     {
         m_x = x;
         m_y = y;
+        m_px = onSteps(x, 0);
+        m_py = onSteps(y, 1);
     }
     void line(const Move &move)
     {
-        const double dx = move.x - m_x, dy = move.y - m_y;
+        const double tx = onSteps(move.x, 0), ty = onSteps(move.y, 1);
+        const double dx = tx - m_px, dy = ty - m_py;
+        m_x = move.x;
+        m_y = move.y;
         const double mm = std::hypot(dx, dy);
         if (mm <= 0.0)
             return; // GRBL drops a move of no steps
+        m_px = tx;
+        m_py = ty;
         Block b;
         b.mm = mm;
         b.ux = dx / mm;
@@ -67,8 +85,6 @@ public:
         }
         m_afterStop = false;
         m_blocks.push_back(b);
-        m_x = move.x;
-        m_y = move.y;
     }
     // G2/G3 about (cx, cy) to (x, y), cut into chords as GRBL's arc generator does.
     void arc(double x, double y, double cx, double cy, bool clockwise, double feed)
@@ -91,6 +107,63 @@ public:
     }
     // The motion comes to rest before the next move (a dwell, a state change).
     void stop() { m_afterStop = true; }
+
+    // Every line of `gcode` in millimetres (G21), absolute (G90) or relative (G91), G0/G1
+    // modal with F in mm/min. GRBL 1.1 in laser mode brings the motion to rest before a change
+    // of the spindle state (M3/M4/M5) or of the coolant (M7/M8/M9), before an S change on a
+    // line without a move under M3, and for a dwell (G4), whose time it adds. Words it does
+    // not move for are passed over. Lines are those GRBL is sent: comments after ';' and in
+    // parentheses are dropped.
+    void program(const std::string &gcode)
+    {
+        std::istringstream in(gcode);
+        std::string text;
+        while (std::getline(in, text)) {
+            const std::vector<Word> words = wordsOf(text);
+            bool dwell = false, moves = false;
+            double x = m_x, y = m_y, s = m_s, p = 0.0;
+            for (const Word &w : words) {
+                switch (w.letter) {
+                case 'G':
+                    if (w.value == 0.0 || w.value == 1.0)
+                        m_motion = int(w.value);
+                    else if (w.value == 4.0)
+                        dwell = true;
+                    else if (w.value == 90.0)
+                        m_relative = false;
+                    else if (w.value == 91.0)
+                        m_relative = true;
+                    break;
+                case 'M': {
+                    const int code = int(w.value);
+                    const bool spindle = code >= 3 && code <= 5, coolant = code >= 7 && code <= 9;
+                    if ((spindle && code != m_spindle) || (coolant && code != m_coolant))
+                        stop();
+                    if (spindle)
+                        m_spindle = code;
+                    else if (coolant)
+                        m_coolant = code;
+                    break;
+                }
+                case 'F': m_feed = w.value / 60.0; break;
+                case 'S': s = w.value; break;
+                case 'P': p = w.value; break;
+                case 'X': x = m_relative ? m_x + w.value : w.value; moves = true; break;
+                case 'Y': y = m_relative ? m_y + w.value : w.value; moves = true; break;
+                default: break;
+                }
+            }
+            if (s != m_s && !moves && m_spindle == 3)
+                stop();
+            m_s = s;
+            if (dwell) {
+                stop();
+                m_dwell += p;
+            } else if (moves) {
+                line({x, y, m_feed, m_motion == 0});
+            }
+        }
+    }
 
     // The run time of everything planned, in seconds.
     double seconds() const
@@ -122,15 +195,53 @@ public:
             total += trapezoid(b.mm, entry, b.nominal, exit, b.accel);
             entry = exit;
         }
-        return total;
+        return total + m_dwell;
     }
 
 private:
+    struct Word
+    {
+        char letter;
+        double value;
+    };
+    // The words of a line, upper case, without its comments.
+    static std::vector<Word> wordsOf(const std::string &text)
+    {
+        std::vector<Word> words;
+        bool inParen = false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = char(std::toupper(static_cast<unsigned char>(text[i])));
+            if (c == ';')
+                break;
+            if (c == '(' || c == ')') {
+                inParen = c == '(';
+                continue;
+            }
+            if (inParen || c < 'A' || c > 'Z')
+                continue;
+            char *end = nullptr;
+            const double value = std::strtod(text.c_str() + i + 1, &end);
+            words.push_back({c, value});
+            i = size_t(end - text.c_str()) - 1;
+        }
+        return words;
+    }
+
     struct Block
     {
         double mm = 0, ux = 0, uy = 0, accel = 0, nominal = 0, maxEntrySq = 0;
     };
 
+    // `v` on axis `axis` where GRBL's planner puts it, when the steps are known: the nearest
+    // whole step of the product in single precision (GRBL's floats), half a step away from 0.
+    double onSteps(double v, int axis) const
+    {
+        const double perMm = m_machine.stepsPerMm[axis];
+        if (!(perMm > 0.0))
+            return v;
+        const float steps = float(v) * float(perMm);
+        return double(std::lround(steps)) / perMm;
+    }
     static double alongAxes(const double limit[2], double ux, double uy)
     {
         double v = 1e30;
@@ -166,8 +277,17 @@ private:
 
     Machine m_machine;
     std::vector<Block> m_blocks;
-    double m_x = 0.0, m_y = 0.0;
+    double m_x = 0.0, m_y = 0.0;   // where the program has sent the head
+    double m_px = 0.0, m_py = 0.0; // where the planner has it, on the steps' grid
     bool m_afterStop = false;
+    // The modal state `program` follows.
+    int m_motion = 0;           // G0 or G1
+    bool m_relative = false;    // G91
+    double m_feed = 0.0;        // mm/s
+    double m_s = 0.0;
+    int m_spindle = 5;          // M3, M4 or M5
+    int m_coolant = 9;          // M7, M8 or M9
+    double m_dwell = 0.0;       // seconds of G4
 };
 
 } // namespace grblmodel

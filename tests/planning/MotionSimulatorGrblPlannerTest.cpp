@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,4 +171,75 @@ TEST(MotionSimulatorGrblPlanner, TheModelCutsArcsAsGrblDoes)
     const double chord = 2 * 10.0 * std::sin(kPi / chords / 2);
     const double worked = chords * chord / 2.0 + 2.0 / machine.accel[0];
     EXPECT_NEAR(planner.seconds(), worked, 0.001 * worked);
+}
+
+TEST(MotionSimulatorGrblPlanner, TheModelReadsAProgramAsGrblDoes)
+{
+    // Each program against the same motion given by hand: its moves (G0 and G1 modal, F in
+    // mm/min, G90 and G91), a stop where GRBL brings the motion to rest, and a dwell's time.
+    using grblmodel::Planner;
+    struct Case
+    {
+        const char *what;
+        const char *program;
+        std::function<void(Planner &)> byHand;
+        double addSeconds; // beyond the moves: a dwell
+    };
+    const Case cases[] = {
+        {"modal moves, the rapid at the axes' rate, absolute then relative",
+         "G90\nG0 X10 Y0\nG1 X20 F1200\nG91\nG1 Y5 ; a comment\nX-5\n",
+         [](Planner &p) {
+             p.line({10, 0, 0, true});
+             p.line({20, 0, 20, false});
+             p.line({20, 5, 20, false});
+             p.line({15, 5, 20, false});
+         },
+         0.0},
+        {"a spindle or coolant change stops; M4 again and an S change under M4 do not",
+         "M4\nG1 X10 F1200 S100\nM4\nS200\nG1 X20\nM8\nG1 X30\nM5\nG0 X0\n",
+         [](Planner &p) {
+             p.stop();
+             p.line({10, 0, 20, false});
+             p.line({20, 0, 20, false});
+             p.stop();
+             p.line({30, 0, 20, false});
+             p.stop();
+             p.line({0, 0, 0, true});
+         },
+         0.0},
+        {"under M3 an S change without a move stops",
+         "M3 S0\nG1 X10 F1200\nS500\nG1 X20\n",
+         [](Planner &p) {
+             p.stop();
+             p.line({10, 0, 20, false});
+             p.stop();
+             p.line({20, 0, 20, false});
+         },
+         0.0},
+        {"a dwell stops and adds its seconds",
+         "G1 X10 F1200\nG4 P0.5\nG1 X20\n",
+         [](Planner &p) {
+             p.line({10, 0, 20, false});
+             p.stop();
+             p.line({20, 0, 20, false});
+         },
+         0.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        grblmodel::Machine machine;
+        Planner read(machine), byHand(machine);
+        read.program(c.program);
+        c.byHand(byHand);
+        EXPECT_NEAR(read.seconds(), byHand.seconds() + c.addSeconds, 1e-9);
+        EXPECT_GT(byHand.seconds(), 0.0);
+    }
+
+    // On the steps' grid: at 250 steps per mm a kink of 0.001 mm is no move at all.
+    grblmodel::Machine stepped;
+    stepped.stepsPerMm[0] = stepped.stepsPerMm[1] = 250.0;
+    Planner kinked(stepped), straight(stepped);
+    kinked.program("G1 X10 F1200\nG1 X10.001 Y0.001\nG1 X20 Y0.001\n");
+    straight.program("G1 X20 F1200\n");
+    EXPECT_NEAR(kinked.seconds(), straight.seconds(), 1e-9);
 }

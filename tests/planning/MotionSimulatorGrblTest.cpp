@@ -302,6 +302,31 @@ TEST(MotionSimulatorGrbl, EstimateEqualsTheWorkedTime)
     }
 }
 
+// GRBL plans each move to its target rounded to whole steps of the controller: at 250 steps
+// per mm a kink of 0.001 mm, less than half a step, is planned away and the line runs as one
+// straight move of 20 mm, where the kink taken as given has two corners of 45 degrees.
+TEST(MotionSimulatorGrbl, TargetsAreTakenOnTheControllersSteps)
+{
+    for (const float stepsPerMm : {0.0f, 250.0f}) {
+        SCOPED_TRACE(stepsPerMm);
+        Rig rig(0.01f, 15);
+        MotionSimSettings controller = rig.sim;
+        controller.stepsPerMmX = controller.stepsPerMmY = stepsPerMm;
+        rig.sim.applyControllerLimits(controller);
+        rig.add(fixtures::polyline({{0, 0}, {10, 0}, {10.001f, 0.001f}, {20, 0.001f}}, false),
+                rig.layer(CutType::Line, 50));
+        const double estimate = rig.sim.run();
+        const double straight = trapezoid(20, 50, kAxisAccel, 0, 0);
+        if (stepsPerMm > 0.0f) {
+            EXPECT_NEAR(estimate, straight, 1e-5);
+            EXPECT_EQ(rig.sim.segmentCount, 2); // the kink's move has no steps
+        } else {
+            EXPECT_GT(estimate, 1.03 * straight);
+            EXPECT_EQ(rig.sim.segmentCount, 3);
+        }
+    }
+}
+
 // The depth only counts where the plan needs to see further than the next corner: the square
 // takes the same time over 15 and 63 blocks, the approach to the zig-zag does not.
 TEST(MotionSimulatorGrbl, PlannerDepthCountsOnlyWhereThePlanSeesFurther)

@@ -1,5 +1,6 @@
 // The motion simulator: the timing and walk cases in one table (straight line, diagonal,
-// reversal, alternating passes, DSP overscan, fast white scan, axis swap, wobble, empty plan),
+// reversal, alternating passes, DSP overscan, fast white scan, axis swap, wobble, the move to
+// the finish point, empty plan),
 // playback against the estimate, the device keys with their bad values, and the walk over a
 // scan path whose rows break the raster layout.
 
@@ -293,6 +294,55 @@ TEST(MotionSimulator, TimesAndWalksThePlannedCases)
              EXPECT_EQ(litMoves(moves), 38);
              EXPECT_TRUE(samePoint(moves[13].end, {4, 0.5f}));
          }},
+        {"finish point: the return is a rapid from rest, counted as travel",
+         [](MotionSimulator &sim, Plan &p) {
+             p.add(fixtures::polyline({{0, 0}, {100, 0}}, false), p.layer(CutType::Line, 100), sim);
+             sim.hasFinishPoint = true;
+             sim.finishPoint = {0, 0};
+         },
+         1.0 + rampTime + trapezoid(100, 400, 0, 0, 3000),
+         [](const MotionSimulator &sim, const std::vector<Move> &moves) {
+             ASSERT_EQ(moves.size(), 2u);
+             EXPECT_LT(moves[1].power, 0.0f);
+             EXPECT_EQ(moves[1].entrySq, 0.0f);
+             EXPECT_FLOAT_EQ(std::sqrt(moves[1].nominalSq), 400.0f);
+             EXPECT_TRUE(samePoint(moves[1].end, {0, 0}));
+             EXPECT_NEAR(sim.travelDistance, 100.0, 1e-4);
+             EXPECT_NEAR(sim.travelTime, trapezoid(100, 400, 0, 0, 3000), 1e-4);
+         }},
+        {"finish point straight ahead: the cut still ends at rest",
+         [](MotionSimulator &sim, Plan &p) {
+             p.add(fixtures::polyline({{0, 0}, {50, 0}}, false), p.layer(CutType::Line, 100), sim);
+             sim.hasFinishPoint = true;
+             sim.finishPoint = {100, 0};
+         },
+         // The way on is too short to reach the rapid speed: a triangle of 2 sqrt(L / a).
+         trapezoid(50, 100, 0, 0, 3000) + 2 * std::sqrt(50.0 / 3000.0), nullptr},
+        {"finish point after a fill: the return takes the machine's acceleration, not the scan's",
+         [](MotionSimulator &sim, Plan &p) {
+             p.device.isStreaming = true;
+             p.device.setFloat(QStringLiteral("Sim_ScanAccelX"), 100.0f);
+             p.useDevice = true;
+             auto path = std::make_unique<PathShape>();
+             path->addLine({0, 0}, {10, 0});
+             p.add(std::move(path), p.layer(CutType::Fill, 10), sim);
+             sim.hasFinishPoint = true;
+             sim.finishPoint = {110, 0};
+         },
+         kNoTime,
+         [](const MotionSimulator &, const std::vector<Move> &moves) {
+             ASSERT_FALSE(moves.empty());
+             EXPECT_TRUE(samePoint(moves.back().end, {110, 0}));
+             EXPECT_NEAR(moves.back().time, trapezoid(100, 400, 0, 0, 3000), 1e-4);
+         }},
+        {"finish point where the last cut ends: nothing more",
+         [](MotionSimulator &sim, Plan &p) {
+             p.add(fixtures::polyline({{0, 0}, {100, 0}}, false), p.layer(CutType::Line, 100), sim);
+             sim.hasFinishPoint = true;
+             sim.finishPoint = {100, 0};
+         },
+         1.0 + rampTime,
+         [](const MotionSimulator &, const std::vector<Move> &moves) { EXPECT_EQ(moves.size(), 1u); }},
         {"empty plan: no time, average speed 0",
          [](MotionSimulator &sim, Plan &p) {
              p.add(std::make_unique<PathShape>(), p.layer(CutType::Line, 100), sim);

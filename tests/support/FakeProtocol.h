@@ -22,12 +22,14 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace testsupport {
 
@@ -569,6 +571,23 @@ public:
         return uploadFileResult;
     }
     void SetEstimatedTime(float seconds) override { estimatedTimes.append(seconds); }
+    // What JobFinishPoint answers: the end of a job `jobFinish` from its start; none: the
+    // base's answer. Each call's start-from mode and start are kept.
+    std::optional<QPointF> jobFinish;
+    struct FinishQuestion
+    {
+        int startFrom = -1;
+        QPointF start;
+    };
+    QList<FinishQuestion> finishQuestions;
+    bool JobFinishPoint(int startFrom, QPointF start, QPointF &finish) override
+    {
+        finishQuestions.append({startFrom, start});
+        if (!jobFinish)
+            return Protocol::JobFinishPoint(startFrom, start, finish);
+        finish = start + *jobFinish;
+        return true;
+    }
 
     // --- Job control: Stop, Pause and Resume are logged operations; `paused` is what
     // IsPaused answers, and a driver that confirms takes the new state at once. The door

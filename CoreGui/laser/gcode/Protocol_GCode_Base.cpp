@@ -4,6 +4,7 @@
 #include "document/DeviceDefinition.h"
 #include "laser/ConnectionKind.h"
 #include "laser/connections/Connection_Serial.h"
+#include "laser/gcode/GCodeJobHeader.h"
 #include "laser/gcode/GCodeNumber.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 
@@ -242,6 +243,22 @@ bool Protocol_GCode_Base::SupportsGoToOrigin()
 
 bool Protocol_GCode_Base::SupportsFinishPosition()
 {
+    return true;
+}
+
+bool Protocol_GCode_Base::JobFinishPoint(int startFrom, QPointF start, QPointF &finish)
+{
+    if (startFrom == JobSetup::StartFromCurrentPosition) {
+        finish = start;
+        return true;
+    }
+    if (!gcodejob::validStartMode(startFrom) || !enableUserFinish)
+        return false;
+    // The finish is a machine position: the start is machine 0, 0 in an absolute job and the
+    // user origin in a job from there.
+    finish = start + QPointF(userFinishX, userFinishY);
+    if (startFrom == JobSetup::StartFromUserOrigin)
+        finish -= QPointF(userOriginX, userOriginY);
     return true;
 }
 
@@ -683,7 +700,7 @@ float Protocol_GCode_Base::GetElapsedTime()
 
 float Protocol_GCode_Base::GetTotalTime()
 {
-    return workerThread ? float(workerThread->remaining) : -1.0f;
+    return workerThread ? float(workerThread->total) : -1.0f;
 }
 
 void Protocol_GCode_Base::SetEstimatedTime(float seconds)

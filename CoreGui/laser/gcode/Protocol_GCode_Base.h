@@ -46,6 +46,10 @@ public:
     bool SupportsUserOrigin() override;
     bool SupportsGoToOrigin() override;
     bool SupportsFinishPosition() override;
+    // Back to the start in a job from the current position; else the user's finish position
+    // when it is on, taken into plan coordinates (`start` is machine 0, 0 in an absolute job
+    // and the user origin in a job from there).
+    bool JobFinishPoint(int startFrom, QPointF start, QPointF &finish) override;
     bool SupportsZAxis() override;
     bool SupportsAAxis() override;
     bool SupportsMaterialHeight() override;
@@ -321,6 +325,7 @@ public:
     // The running job's progress (0 to 1), elapsed and remaining seconds; -1 without a worker.
     float GetJobProgress() override;
     float GetElapsedTime() override;
+    // The running job's whole estimate, not what is left of it: one figure with the preview's.
     float GetTotalTime() override;
     void SetEstimatedTime(float seconds) override;
     // Pausing, resuming and stopping the running job. Without a worker each answers true.

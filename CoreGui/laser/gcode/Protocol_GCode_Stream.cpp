@@ -273,8 +273,10 @@ Protocol_GCode_Thread::StreamTexts Protocol_GCode_Thread::buildStreamTexts()
 void Protocol_GCode_Thread::updateStreamTimes(float streamSeconds)
 {
     elapsed = accumulatedStreamTime + streamSeconds;
+    // The whole job's figure, as the preview gives it; the status line shows it after the
+    // elapsed time.
     if (estimate != 0.0f)
-        remaining = estimate - elapsed;
+        total = estimate;
 }
 
 void Protocol_GCode_Thread::trackLaserState(const QByteArray &written, const StreamTexts &texts, bool &laserOn)
@@ -302,7 +304,7 @@ void Protocol_GCode_Thread::finishStream(bool completed)
     progress = 1.0f;
     protocol->lastReplyOk = completed;
     elapsed = -1.0f;
-    remaining = -1.0f;
+    total = -1.0f;
     estimate = 0.0f;
 }
 

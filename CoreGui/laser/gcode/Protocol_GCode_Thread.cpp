@@ -163,7 +163,7 @@ void Protocol_GCode_Thread::run()
     connection = protocol->connection();
     accumulatedStreamTime = -1.0f;
     elapsed = -1.0f;
-    remaining = -1.0f;
+    total = -1.0f;
     estimate = 0.0f;
     firmwareIdentified = false;
     firmwareAnswered = false;

@@ -167,7 +167,7 @@ public:
     std::atomic<float> progress{1.0f};
     float accumulatedStreamTime = 0.0f; // seconds
     std::atomic<float> elapsed{-1.0f};    // seconds, -1 when no job runs
-    std::atomic<float> remaining{-1.0f};  // seconds, -1 when no job runs
+    std::atomic<float> total{-1.0f};      // seconds, the running job's whole estimate; -1 when none
     float estimate = 0.0f;                // seconds, 0 when none
 
     // The working values of the running stream (worker only; tests read them once it ended).
@@ -264,7 +264,7 @@ protected:
     // Takes the stream from the request block and marks the worker busy.
     StreamStart beginStream();
     StreamTexts buildStreamTexts();
-    // Elapsed and remaining time from `streamSeconds` of this stream.
+    // The elapsed time from `streamSeconds` of this stream, and the job's estimate beside it.
     void updateStreamTimes(float streamSeconds);
     // The laser-on state after `written` went out.
     static void trackLaserState(const QByteArray &written, const StreamTexts &texts, bool &laserOn);

@@ -30,6 +30,7 @@ constexpr double kSecondsPerMinute = 60.0;
 
 // Steps per millimetre, X to A.
 constexpr int kStepsPerMmX = 100;
+constexpr int kStepsPerMmY = 101;
 
 constexpr int kLastZeroableAxis = 2; // X, Y and Z
 
@@ -130,6 +131,11 @@ bool Protocol_GRBL::simParamsFromSettings(const QMap<int, double> &reported,
         const double deviation = reported.value(kJunctionDeviation, -1.0);
         if (std::isfinite(deviation) && deviation >= 0.0)
             settings.cornerTolerance = static_cast<float>(deviation);
+        const double stepsX = reported.value(kStepsPerMmX, 0.0), stepsY = reported.value(kStepsPerMmY, 0.0);
+        if (std::isfinite(stepsX) && stepsX > 0.0 && std::isfinite(stepsY) && stepsY > 0.0) {
+            settings.stepsPerMmX = static_cast<float>(stepsX);
+            settings.stepsPerMmY = static_cast<float>(stepsY);
+        }
         return true;
     }
     settings.setGantryDefaults();

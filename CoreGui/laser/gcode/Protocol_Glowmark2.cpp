@@ -266,6 +266,14 @@ QByteArray Protocol_Glowmark2::jobEndMoves(int startFromMode)
     return out;
 }
 
+bool Protocol_Glowmark2::JobFinishPoint(int startFrom, QPointF start, QPointF &finish)
+{
+    if (startFrom != JobSetup::StartFromAbsoluteCoords || !enableUserFinish)
+        return false;
+    finish = start + QPointF(userFinishX, userFinishY);
+    return true;
+}
+
 QByteArray Protocol_Glowmark2::JobEndCommands(int startFromMode)
 {
     QByteArray out = jobEndMoves(startFromMode);

@@ -57,6 +57,8 @@ public:
     // Laser off, "M2", then (for the known Start From modes) Z up, the finish move and the
     // end beeps.
     QByteArray JobEndCommands(int startFromMode) override;
+    // Its end moves stay in the job's own mode: only an absolute job's finish is a known point.
+    bool JobFinishPoint(int startFrom, QPointF start, QPointF &finish) override;
 
     // The calibration Z offset has not been read from or written to the card since this
     // driver was made.

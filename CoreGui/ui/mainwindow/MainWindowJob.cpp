@@ -19,6 +19,7 @@
 #include "document/text/VariableText.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
+#include "planning/JobEstimate.h"
 #include "planning/MotionSimulator.h"
 #include "ui/mainwindow/DeviceSettingValues.h"
 #include "ui/mainwindow/ExportFiles.h"
@@ -453,6 +454,7 @@ bool MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
     job->jobOrigin = jobOrigin;
     job->jobBounds = bounds;
     job->zStart = zStart;
+    job->startFrom = setup.startFrom;
 
     jobBusy = true;
     bool result = true;
@@ -497,15 +499,9 @@ bool MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
         result = saveJobFile(output);
     } else if (kind == JobKind::Start && encoded) {
         if (protocol->IsStreaming()) {
+            // The same figure as the preview's: the whole job, its closing move included.
             MotionSimulator sim;
-            sim.loadSettings(device);
-            MotionSimSettings controller;
-            if (protocol->ControllerMotionLimits(controller))
-                sim.applyControllerLimits(controller);
-            for (Shape *shape : std::as_const(job->output))
-                if (shape && shape->kind() == ShapeKind::Path)
-                    sim.items.push_back({shape, shape->cutSetting});
-            sim.startPoint = jobOrigin;
+            setUpJobSimulator(sim, job, device, protocol, jobOrigin);
             protocol->SetEstimatedTime(sim.run());
         }
         // The endings so far are earlier jobs'; this one's is the first after them.

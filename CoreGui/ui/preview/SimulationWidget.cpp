@@ -5,6 +5,7 @@
 #include "laser/Protocol.h"
 #include "document/shapes/Shape.h"
 #include "planning/CutBuilder.h"
+#include "planning/JobEstimate.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/preview/PreviewColours.h"
 
@@ -83,20 +84,11 @@ void SimulationWidget::loadPlan(CutBuilder *newPlan, Point2 start, bool resetVie
 {
     plan = newPlan;
     maxPosition = 0;
-    simulator.items.clear();
-    if (plan) {
-        for (Shape *shape : std::as_const(plan->output))
-            if (shape && shape->kind() == ShapeKind::Path)
-                simulator.items.push_back({shape, shape->cutSetting});
-    }
-    simulator.loadSettings(appGlobals.device);
-    // The controller's own rates, where it reported them, bound the estimate too.
-    MotionSimSettings controller;
-    if (appGlobals.protocol && appGlobals.protocol->ControllerMotionLimits(controller))
-        simulator.applyControllerLimits(controller);
+    // As the job's own estimate is made: the controller's rates, where it reported them,
+    // bound it too, and the driver's closing move is part of it.
+    setUpJobSimulator(simulator, plan, appGlobals.device, appGlobals.protocol, start);
     controllerLimits = simulator.controllerLimited;
     startPoint = start;
-    simulator.startPoint = start;
 
     QElapsedTimer timer;
     timer.start();

@@ -47,7 +47,8 @@ bool showsProgress(int state)
 
 QString clockText(float seconds)
 {
-    const int s = int(std::lround(std::max(0.0f, seconds)));
+    // Whole seconds gone, as the preview gives its times: the same estimate reads the same.
+    const int s = int(std::max(0.0f, seconds));
     return QStringLiteral("%1:%2:%3")
         .arg(s / kSecondsPerHour)
         .arg((s % kSecondsPerHour) / kSecondsPerMinute, 2, 10, QLatin1Char('0'))

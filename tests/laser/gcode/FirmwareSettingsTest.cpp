@@ -350,8 +350,8 @@ struct LiveRig
 TEST(GrblSettingsLive, ReadAndWrite)
 {
     LiveRig rig(new Protocol_GRBL);
-    rig.peer.answers["$$"] = {"$2=5", "$11=0.010", "$110=6000.000", "$111=3000.000",
-                              "$120=500.000", "$121=250.000", "ok"};
+    rig.peer.answers["$$"] = {"$2=5",          "$11=0.010",    "$100=80.000",  "$101=160.000", "$110=6000.000",
+                              "$111=3000.000", "$120=500.000", "$121=250.000", "ok"};
     rig.peer.answers["$I"] = {"[VER:1.1h.20190825:]", "[OPT:V,35,128]", "ok"};
     ASSERT_TRUE(rig.start());
 
@@ -371,6 +371,9 @@ TEST(GrblSettingsLive, ReadAndWrite)
     // GRBL's rules over the depth its build report gave, with its junction deviation.
     EXPECT_TRUE(sim.grblMotion);
     EXPECT_FLOAT_EQ(sim.cornerTolerance, 0.01f);
+    // And its steps, on which GRBL puts every target.
+    EXPECT_FLOAT_EQ(sim.stepsPerMmX, 80.0f);
+    EXPECT_FLOAT_EQ(sim.stepsPerMmY, 160.0f);
     EXPECT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.driver->workerThread->plannerBlocks.load() == 35; }, 2000));
     EXPECT_TRUE(rig.driver->ReadSimParams(sim));
     EXPECT_EQ(sim.plannerBlocks, 35);

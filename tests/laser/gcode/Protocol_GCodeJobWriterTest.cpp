@@ -12,14 +12,17 @@
 #include "laser/gcode/Protocol_Marlin.h"
 #include "laser/gcode/Protocol_SnapMaker.h"
 #include "laser/gcode/Protocol_Smoothie.h"
+#include "laser/gcode/Protocol_XTool.h"
 
 #include <QImage>
+#include <QMutexLocker>
 #include <QJsonObject>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -218,6 +221,71 @@ TEST(GCodeJobWriter, MarlinStartAndReturnMovesWriteTheTravelFeedOnlyWhenSet)
             const QByteArray job = generate(*p, plan);
             EXPECT_TRUE(job.contains(c.moves)) << job.toStdString();
             EXPECT_FALSE(QString::fromUtf8(job).contains(zeroFeed)) << job.toStdString();
+        }
+    }
+}
+
+// The estimate's closing move is the one the program makes: in each start-from mode, with the
+// finish position on and off, JobFinishPoint is where the written program leaves the head, in
+// plan coordinates (the replay counts from machine 0, 0, or from the start for a relative job).
+TEST(GCodeJobWriter, TheFinishPointIsWhereTheProgramLeavesTheHead)
+{
+    ScopedUnitKind mm(0);
+    const QPointF userOrigin(50, 40), userFinish(5, 6), jobOrigin(1, 1);
+    const std::function<Protocol_GCode_Base *(DeviceDefinition *)> kinds[] = {
+        [](DeviceDefinition *d) -> Protocol_GCode_Base * { return new Protocol_GRBL(d); },
+        [](DeviceDefinition *d) -> Protocol_GCode_Base * { return new Protocol_Marlin(d); },
+        [](DeviceDefinition *d) -> Protocol_GCode_Base * { return new Protocol_Smoothie(d); },
+        [](DeviceDefinition *d) -> Protocol_GCode_Base * {
+            auto *x = new Protocol_XTool(d);
+            QMutexLocker lock(&x->requestLock);
+            x->reportedControllerName = QStringLiteral("xTool D1 Pro");
+            return x;
+        },
+    };
+    for (const auto &make : kinds) {
+        for (const int mode : {int(JobSetup::StartFromCurrentPosition), int(JobSetup::StartFromUserOrigin),
+                               int(JobSetup::StartFromAbsoluteCoords)}) {
+            for (const bool finishOn : {true, false}) {
+                DeviceDefinition device;
+                device.Settings.insert(QStringLiteral("UserOriginX"), userOrigin.x());
+                device.Settings.insert(QStringLiteral("UserOriginY"), userOrigin.y());
+                device.Settings.insert(QStringLiteral("UserFinishX"), userFinish.x());
+                device.Settings.insert(QStringLiteral("UserFinishY"), userFinish.y());
+                device.Settings.insert(QStringLiteral("EnableUserFinish"), finishOn);
+                std::unique_ptr<Protocol_GCode_Base> p(make(&device));
+                p->LoadSettings();
+                SCOPED_TRACE(testing::Message() << p->GetName().toStdString() << ", mode " << mode
+                                                << (finishOn ? ", finish on" : ", finish off"));
+                const bool absolute = mode == JobSetup::StartFromAbsoluteCoords;
+                const QPointF start = absolute ? QPointF() : jobOrigin;
+                Plan plan;
+                addTwoLayerLines(plan);
+                plan.setup.originX = float(start.x());
+                plan.setup.originY = float(start.y());
+                plan.setup.startFrom = mode;
+                QByteArray job;
+                QRectF bounds;
+                ASSERT_TRUE(p->GenerateCuts(&plan.builder, &plan.setup, job, bounds));
+                const std::vector<Move> moves = replay(job);
+                ASSERT_FALSE(moves.empty());
+                // Where the head is, taken into plan coordinates.
+                QPointF end(moves.back().x, moves.back().y);
+                if (mode == JobSetup::StartFromUserOrigin)
+                    end += start - userOrigin;
+                else
+                    end += start;
+                QPointF finish;
+                const bool known = p->JobFinishPoint(mode, start, finish);
+                EXPECT_EQ(known, finishOn || mode == JobSetup::StartFromCurrentPosition);
+                if (known) {
+                    EXPECT_NEAR(finish.x(), end.x(), 1e-3);
+                    EXPECT_NEAR(finish.y(), end.y(), 1e-3);
+                } else {
+                    // The job ends where its last cut does: the overcut of the triangle.
+                    EXPECT_GT(std::hypot(end.x() - start.x(), end.y() - start.y()), 1.0);
+                }
+            }
         }
     }
 }

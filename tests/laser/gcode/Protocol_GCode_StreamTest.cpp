@@ -361,9 +361,8 @@ TEST(GCodeStream, ProgressTimeOverridesAndPastedBlocks)
         } else {
             EXPECT_GE(rig.driver->GetJobProgress(), float(head.size()) / float(job.size()));
         }
-        const float remaining = rig.driver->GetTotalTime();
-        EXPECT_GT(remaining, 90.0f);
-        EXPECT_LE(remaining, 100.0f);
+        // The whole job's estimate, as the preview gives it, however long the job has run.
+        EXPECT_FLOAT_EQ(rig.driver->GetTotalTime(), 100.0f);
         EXPECT_EQ(rig.driver->SendJob(job, QString(), 0), Protocol::kJobRefused); // busy
 
         // An override queued now overtakes the next line.

@@ -22,6 +22,7 @@
 #include "ui/mainwindow/JobBuild.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/preview/SimulationWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
 using testsupport::FakeProtocol;
 using testsupport::InstalledMessageBoxes;
@@ -83,12 +86,17 @@ public:
     QList<Progress> progress;
     // The option word a preview was shown with.
     uint32_t previewOptions = 0;
+    // The figure each preview showed, worked out as the preview's view works it out.
+    QList<float> previewTimes;
 
 protected:
-    JobPreviewAnswer runJobPreview(CutBuilder *plan, Point2, QWidget *) override
+    JobPreviewAnswer runJobPreview(CutBuilder *plan, Point2 origin, QWidget *) override
     {
         ++previewRuns;
         previewOptions = plan->options;
+        SimulationWidget view;
+        view.loadPlan(plan, origin, true);
+        previewTimes.append(view.totalTime);
         return previewAnswer;
     }
     void logJob(const QString &fileName) override { loggedJobs << fileName; }
@@ -816,6 +824,46 @@ TEST_F(MainWindowJobTest, StreamingDriversAreToldTheEstimatedTime)
     build({rect}, JobKind::Start, 2);
     ASSERT_EQ(fake.estimatedTimes.size(), 1);
     EXPECT_GT(fake.estimatedTimes[0], 0.0f);
+}
+
+// One figure for one job: the preview shows what the running job is given, and both hold the
+// driver's closing move to the finish position for the job's start-from mode.
+TEST_F(MainWindowJobTest, ThePreviewAndTheRunningJobGiveOneFigureWithTheClosingMove)
+{
+    Shape *rect = addRect({150, 60});
+    fake.answers[QStringLiteral("IsStreaming")] = true;
+    struct Case
+    {
+        const char *what;
+        std::optional<QPointF> finish; // from the start
+    };
+    const Case cases[] = {{"no closing move", std::nullopt}, {"back to the bed's corner", QPointF(0, 0)}};
+    QList<float> figures;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.jobFinish = c.finish;
+        fake.finishQuestions.clear();
+        fake.estimatedTimes.clear();
+        window->previewTimes.clear();
+        build({rect}, JobKind::Preview, JobSetup::StartFromAbsoluteCoords);
+        build({rect}, JobKind::Start, JobSetup::StartFromAbsoluteCoords);
+        ASSERT_EQ(window->previewTimes.size(), 1);
+        ASSERT_EQ(fake.estimatedTimes.size(), 1);
+        EXPECT_FLOAT_EQ(window->previewTimes[0], fake.estimatedTimes[0]);
+        // Each asked the driver for the job's own mode and start.
+        ASSERT_EQ(fake.finishQuestions.size(), 2);
+        for (const FakeProtocol::FinishQuestion &q : fake.finishQuestions) {
+            EXPECT_EQ(q.startFrom, JobSetup::StartFromAbsoluteCoords);
+            EXPECT_EQ(q.start, QPointF(0, 0));
+        }
+        figures.append(fake.estimatedTimes[0]);
+    }
+    // The job ends on the rectangle's outline, 140 to 160 mm across and 55 to 65 mm up: the
+    // way back to 0, 0 is 150 to 173 mm at the default rapid of 400 mm/s, from rest to rest
+    // with 3000 mm/s² or more.
+    const auto rapid = [](double mm) { return (mm - 400.0 * 400.0 / 3000.0) / 400.0 + 2 * 400.0 / 3000.0; };
+    EXPECT_GE(figures[1] - figures[0], std::hypot(140.0, 55.0) / 400.0);
+    EXPECT_LE(figures[1] - figures[0], rapid(std::hypot(160.0, 65.0)));
 }
 
 TEST_F(MainWindowJobTest, StartJobAsksForADeviceAndRestartsTheAutoSave)
