@@ -287,6 +287,10 @@ bool BundleImportDialog::importChecked()
         failed.append(tr("The preferences could not be saved to \"%1\".").arg(QDir::toNativeSeparators(prefsFilePath())));
     if (reloaded)
         sendLaserEvent(LaserEventType::PreferencesReloaded);
+    // The reload refills the device selector only where it held devices before: the devices
+    // that came with the preferences are put in it here.
+    if (run.preferencesReplaced)
+        sendLaserEvent(LaserEventType::DevicesChanged);
     if (imported > 0)
         sendLaserEvent(LaserEventType::SettingsChanged);
     if (!failed.isEmpty()) {

@@ -419,8 +419,9 @@ TEST(BundleImportDialogXvfb, EveryKindComesInAndThePreferencesPointAtTheLibrarie
         EXPECT_EQ(prefs->DeviceList.at(0)->LastDevLibraryPath, placedLibrary);
         EXPECT_EQ(prefs->DeviceList.at(1)->LastDevLibraryPath, placedLibrary);
     }
-    // The window stores its state first, then reads the new preferences and the settings.
-    EXPECT_EQ(eventTypes(events), QList<int>({1026, 1031, 1003}));
+    // The window stores its state first, then reads the new preferences, its devices and the
+    // settings.
+    EXPECT_EQ(eventTypes(events), QList<int>({1026, 1031, 1019, 1003}));
 }
 
 TEST(BundleImportDialogXvfb, WhatWouldReplaceTheUsersFilesIsAskedFirst)

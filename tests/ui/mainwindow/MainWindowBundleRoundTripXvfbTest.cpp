@@ -19,6 +19,7 @@
 #include "ui/bundles/BundleImportDialog.h"
 #include "ui/mainwindow/HotkeyRegistry.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/widgets/QDeviceComboBox.h"
 #include "ui/prefs/AppPrefs.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,10 @@ TEST_F(BundleRoundTripXvfb, ExportedBundleRestoresEverythingInAFreshSettingsFold
     }
     for (const auto &shown : std::as_const(boxes.shown))
         EXPECT_NE(shown.icon, QStringLiteral("critical")) << shown.text.toStdString();
+    // The running window works with them at once.
+    EXPECT_EQ(window->ui->cbDeviceList->count(), 2);
+    EXPECT_EQ(appGlobals.prefs->ArtLibraries, QStringList{fresh.folder() + QStringLiteral("/art/Signs.kfart")});
+    EXPECT_NE(ArtLibrary::find(fresh.folder() + QStringLiteral("/art/Signs.kfart")), nullptr);
     endRun();
 
     // The restart: a window reads the folder as a program start does.
