@@ -376,6 +376,12 @@ bool BundleImportDialog::importLibrary(int index, EntryKind kind, ImportRun &run
     }
     const bool art = kind == ArtLibraryEntry;
     const QString name = archive.entries().at(index).name;
+    // The library keeps its own file name in the settings folder, and only a plain one.
+    const QString fileName = QFileInfo(name).fileName();
+    if (fileName.isEmpty() || fileName == QLatin1String(".")) {
+        *why = tr("its name is no file name");
+        return false;
+    }
     QByteArray bytes;
     QString extracted;
     if (!readEntry(index, &bytes, why) || !archive.extract(index, run.scratch, &extracted, why))
@@ -397,7 +403,7 @@ bool BundleImportDialog::importLibrary(int index, EntryKind kind, ImportRun &run
     }
 
     const QString folder = art ? artLibraryFolder() : materialLibraryFolder();
-    const QString target = folder + QLatin1Char('/') + QFileInfo(name).fileName();
+    const QString target = folder + QLatin1Char('/') + fileName;
     QByteArray present;
     const bool exists = QFileInfo::exists(target);
     if (exists) {

@@ -538,6 +538,33 @@ TEST(BundleImportDialogXvfb, PreferencesThatAreNoneNeverReachPrefsIni)
     }
 }
 
+// A library entry whose name ends in no file name cannot take a place in the settings folder:
+// refused by name, and nothing is written there.
+TEST(BundleImportDialogXvfb, ALibraryEntryWithoutAFileNameIsRefused)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs under xvfb-run (BundleImportDialogXvfbRun)";
+    BundleBed bed;
+    const QString library = bed.fixtures.filePath("Birch.clb");
+    ASSERT_TRUE(testsupport::writeMaterialLibraryFixture(library, "Birch"));
+    const QString path = bed.bundle("dot.kfzip");
+    ASSERT_TRUE(writeManifestedBundle(path, {{"libraries/.", bytesOf(library), {{"action", "library"}}},
+                                             {"art/.", bytesOf(library), {{"action", "art"}}}}));
+    const QStringList before = treeOf(bed.scratch.folder());
+    // The window's save comes first, as the event it is asked for.
+    testsupport::LaserEventRecorder events;
+    RecordingImportDialog dialog(path, nullptr, 0);
+    ASSERT_TRUE(dialog.loadError().isEmpty()) << dialog.loadError().toStdString();
+    clickOk(dialog);
+    EXPECT_EQ(eventTypes(events), QList<int>{1026});
+    ASSERT_EQ(bed.scripted.shown.size(), 1);
+    EXPECT_EQ(bed.scripted.shown.front().icon, QStringLiteral("critical"));
+    EXPECT_TRUE(bed.scripted.shown.front().text.contains("libraries/.: its name is no file name"));
+    EXPECT_TRUE(bed.scripted.shown.front().text.contains("art/.: its name is no file name"));
+    EXPECT_EQ(treeOf(bed.scratch.folder()), before);
+    EXPECT_TRUE(bed.scratch.prefs.MaterialLibraries.isEmpty());
+}
+
 TEST(BundleImportDialogXvfbRun, UnderARealXServer)
 {
     if (inChild())
