@@ -502,7 +502,7 @@ TEST(BundleImportDialogXvfb, PreferencesThatAreNoneNeverReachPrefsIni)
     if (!inChild())
         GTEST_SKIP() << "runs under xvfb-run (BundleImportDialogXvfbRun)";
     QByteArray random(64 * 1024, '\0');
-    QRandomGenerator generator(311);
+    QRandomGenerator generator(0x5eed);
     for (char &b : random)
         b = char(generator.bounded(256));
     struct Case { const char *what; QByteArray bytes; qint64 manifestSize; const char *reason; };
