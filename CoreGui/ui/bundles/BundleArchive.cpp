@@ -1,5 +1,7 @@
 #include "ui/bundles/BundleArchive.h"
 
+#include "core/SafeFileRead.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -8,21 +10,16 @@
 
 #include <zip.h>
 
+#include <cstdio>
+#include <memory>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // What a Unix zip writer keeps in the upper half of an entry's external attributes.
 constexpr int kUnixModeShift = 16;
-
-QString zipErrorText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
 
 // True when `path` is `folder` itself or lies below it; both are absolute and cleaned.
 bool liesInside(const QString &path, const QString &folder)
@@ -60,15 +57,48 @@ void BundleArchive::close()
 bool BundleArchive::open(const QString &path, QString *error)
 {
     close();
-    int code = 0;
-    // The consistency check makes a cut or patched archive fail here rather than half way
-    // through an import.
-    archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!archive) {
+    // The archive is opened as any file a user names: only a regular file within the bound,
+    // judged on the opened descriptor, which libzip then reads. A FIFO, a device or a name
+    // swapped between the check and the open never reaches zip_open, where it would block.
+    FileReadResult checked;
+    std::unique_ptr<QFile> file = openRegularFile(path, kMaxBundleFileBytes, checked);
+    if (!file) {
         if (error)
-            *error = zipErrorText(code);
+            *error = checked.reason;
         return false;
     }
+    const zip_int64_t length = zip_int64_t(file->size());
+    const int fd = ::dup(file->handle());
+    FILE *stream = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!stream) {
+        if (fd >= 0)
+            ::close(fd);
+        if (error)
+            *error = QStringLiteral("the file cannot be opened");
+        return false;
+    }
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    // libzip owns the stream from here on and reads no further than the size just checked.
+    zip_source_t *source = zip_source_filep_create(stream, 0, length, &zipError);
+    if (!source) {
+        std::fclose(stream);
+        if (error)
+            *error = QString::fromUtf8(zip_error_strerror(&zipError));
+        zip_error_fini(&zipError);
+        return false;
+    }
+    // The consistency check makes a cut or patched archive fail here rather than half way
+    // through an import.
+    archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
+    if (!archive) {
+        zip_source_free(source);
+        if (error)
+            *error = QString::fromUtf8(zip_error_strerror(&zipError));
+        zip_error_fini(&zipError);
+        return false;
+    }
+    zip_error_fini(&zipError);
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -102,6 +132,58 @@ QString BundleArchive::firstUnsafeEntry() const
     return QString();
 }
 
+int BundleArchive::indexOf(const QString &name) const
+{
+    for (int i = 0; i < entryList.size(); ++i) {
+        if (entryList.at(i).name == name)
+            return i;
+    }
+    return -1;
+}
+
+bool BundleArchive::read(int index, QByteArray *bytes, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    bytes->clear();
+    if (!archive || index < 0 || index >= entryList.size())
+        return fail(QStringLiteral("no such entry"));
+    const BundleEntry &entry = entryList.at(index);
+    if (entry.isSymlink || entry.isDirectory || !isSafeBundleEntryName(entry.name))
+        return fail(QStringLiteral("the entry is not a plain file inside the bundle"));
+    if (entry.size > kMaxBundleEntryBytes)
+        return fail(QStringLiteral("the entry is too large"));
+
+    zip_file_t *in = zip_fopen_index(archive, zip_uint64_t(index), 0);
+    if (!in)
+        return fail(QString::fromUtf8(zip_strerror(archive)));
+    char buffer[16384];
+    bool readFailed = false;
+    for (;;) {
+        const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
+        if (n < 0) {
+            readFailed = true;
+            break;
+        }
+        if (n == 0)
+            break;
+        bytes->append(buffer, qsizetype(n));
+        // The declared size can lie; the bytes that arrive are what count.
+        if (bytes->size() > kMaxBundleEntryBytes)
+            break;
+    }
+    const QString readError = readFailed ? QString::fromUtf8(zip_file_strerror(in)) : QString();
+    zip_fclose(in);
+    if (readFailed || bytes->size() > kMaxBundleEntryBytes) {
+        bytes->clear();
+        return fail(readFailed ? readError : QStringLiteral("the entry is too large"));
+    }
+    return true;
+}
+
 bool BundleArchive::extract(int index, const QString &folder, QString *writtenPath, QString *error)
 {
     const auto fail = [error](const QString &why) {
@@ -130,31 +212,9 @@ bool BundleArchive::extract(int index, const QString &folder, QString *writtenPa
     if (realRoot.isEmpty() || (realParent != realRoot && !liesInside(realParent, realRoot)))
         return fail(QStringLiteral("the entry would lie outside the folder"));
 
-    zip_file_t *in = zip_fopen_index(archive, zip_uint64_t(index), 0);
-    if (!in)
-        return fail(QString::fromUtf8(zip_strerror(archive)));
     QByteArray bytes;
-    char buffer[16384];
-    bool readFailed = false;
-    for (;;) {
-        const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
-        if (n < 0) {
-            readFailed = true;
-            break;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, qsizetype(n));
-        // The declared size can lie; the bytes that arrive are what count.
-        if (bytes.size() > kMaxBundleEntryBytes)
-            break;
-    }
-    const QString readError = readFailed ? QString::fromUtf8(zip_file_strerror(in)) : QString();
-    zip_fclose(in);
-    if (readFailed)
-        return fail(readError);
-    if (bytes.size() > kMaxBundleEntryBytes)
-        return fail(QStringLiteral("the entry is too large"));
+    if (!read(index, &bytes, error))
+        return false;
 
     // NewOnly creates the file exclusively, so neither a file nor a link of that name is
     // followed or overwritten.

@@ -4,6 +4,7 @@
 // a time into a folder the caller owns. The entries are outside input: nothing here writes
 // outside that folder. One owner, GUI thread only.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -19,9 +20,12 @@ struct BundleEntry
     bool isSymlink = false;
 };
 
-// Bundle entries are device profiles and small JSON files; an entry declaring more than this is
-// refused rather than written.
+// Bundle entries are device profiles, libraries and small JSON files; an entry declaring more
+// than this is refused rather than written.
 constexpr int64_t kMaxBundleEntryBytes = 16 * 1024 * 1024;
+// A bundle file larger than this is refused before libzip sees it: room for 64 entries of the
+// largest size an entry may have.
+constexpr int64_t kMaxBundleFileBytes = 64 * kMaxBundleEntryBytes;
 
 // Whether an entry of this name stays inside the folder it is extracted into: not empty, not
 // absolute, no drive prefix ("C:"), no backslash and no ".." component.
@@ -35,8 +39,9 @@ public:
     BundleArchive(const BundleArchive &) = delete;
     BundleArchive &operator=(const BundleArchive &) = delete;
 
-    // Opens the archive and reads its entry list; false, with libzip's reason in error, for a
-    // missing, unreadable or damaged archive.
+    // Opens the archive and reads its entry list; false, with the reason in error, for a
+    // missing, unreadable or damaged archive, and for anything that is not a regular file of at
+    // most kMaxBundleFileBytes (a FIFO, a device, a folder), refused at once.
     bool open(const QString &path, QString *error);
     void close();
 
@@ -44,6 +49,12 @@ public:
     // The first entry that is a symbolic link or whose name fails isSafeBundleEntryName; empty
     // when every entry is safe.
     QString firstUnsafeEntry() const;
+    // The index of the entry of that name, or -1.
+    int indexOf(const QString &name) const;
+
+    // The bytes of entry `index`. False, with the reason in error and bytes empty, for an
+    // unsafe entry, one over kMaxBundleEntryBytes or one that does not decompress.
+    bool read(int index, QByteArray *bytes, QString *error);
 
     // Writes entry `index` into `folder` under its own name (its sub-folders made) and gives
     // the written path. False, with the reason in error and nothing left behind, for an unsafe

@@ -1,5 +1,8 @@
 #include "ui/bundles/BundleExportDialog.h"
 
+#include "ui/bundles/BundleArchive.h"
+#include "ui/bundles/BundleManifest.h"
+
 #include "core/AppGlobals.h"
 #include "core/FileOps.h"
 #include "core/MessageBoxes.h"
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -33,6 +37,8 @@
 
 #include <zip.h>
 
+#include <utility>
+
 namespace {
 
 constexpr char kHotkeysFileName[] = "hotkeys.json";
@@ -40,19 +46,30 @@ constexpr char kPrefsEntryName[] = "prefs.ini";
 constexpr char kLibraryFolder[] = "libraries/";
 constexpr char kArtFolder[] = "art/";
 constexpr char kDeviceProfileSuffix[] = ".kfdev";
-// A library file larger than a bundle entry may be is left out of the list.
-constexpr qint64 kMaxEntryBytes = 16 * 1024 * 1024;
+// The logo of a device without an icon of its own is named by its type.
+constexpr char kProtocolIconPrefix[] = "protocol:";
 constexpr int kRowIndexRole = Qt::UserRole + 1;
 
-// Only a regular file within the bound: a FIFO or a device in a settings file's place reads as
-// nothing rather than holding up the window.
+// A file the bundle may hold: a regular file no larger than a bundle entry may be. Anything
+// else (missing, too large, a FIFO or a device in its place) is left out of the list.
 QByteArray fileBytes(const QString &path)
 {
     QByteArray bytes;
-    const FileReadResult read = readRegularFile(path, kMaxEntryBytes, bytes);
+    const FileReadResult read = readRegularFile(path, kMaxBundleEntryBytes, bytes);
     if (!read.ok() && read.refusal != FileReadRefusal::Missing)
-        qWarning().noquote() << "Bundle export:" << path << "not read:" << read.reason;
+        qWarning().noquote() << "Bundle export: left out" << path << read.reason;
     return bytes;
+}
+
+// `folder` + the file's name, made unique among `names` by a counter before the suffix.
+QString uniqueEntryName(const char *folder, const QString &path, const QSet<QString> &names)
+{
+    const QFileInfo info(path);
+    QString name = QLatin1String(folder) + info.fileName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 2; names.contains(name); ++n)
+        name = QLatin1String(folder) + info.completeBaseName() + QStringLiteral(" %1").arg(n) + suffix;
+    return name;
 }
 
 } // namespace
@@ -112,20 +129,45 @@ QString BundleExportDialog::deviceEntryName(const QString &displayName)
     return name + QLatin1String(kDeviceProfileSuffix);
 }
 
-void BundleExportDialog::addRow(const QString &what, const QString &entryName, const QByteArray &bytes)
+void BundleExportDialog::addRow(const QString &what, const QString &entryName, const QByteArray &bytes,
+                                const QVariantMap &fields)
 {
     auto *row = new QTreeWidgetItem(entryList);
     row->setText(0, entryName);
     row->setText(1, what);
     row->setCheckState(0, Qt::Checked);
     row->setData(0, kRowIndexRole, int(rows.size()));
-    rows.append({entryName, bytes});
+    rows.append({entryName, bytes, fields});
 }
 
 void BundleExportDialog::fillList()
 {
     AppPrefs *prefs = appGlobals.prefs;
     QSet<QString> names;
+    // The material libraries go in first, so that each device can name its library's entry.
+    QList<std::pair<QString, QByteArray>> libraries; // entry name, bytes
+    QHash<QString, QString> libraryEntries;          // library path -> entry name
+    QList<QVariantMap> libraryFields;
+    if (prefs && !vendor) {
+        QStringList paths = prefs->MaterialLibraries;
+        if (!prefs->LastLibraryPath.isEmpty() && !paths.contains(prefs->LastLibraryPath))
+            paths.append(prefs->LastLibraryPath);
+        for (const DeviceDefinition *device : std::as_const(prefs->DeviceList))
+            if (device && !device->LastDevLibraryPath.isEmpty() && !paths.contains(device->LastDevLibraryPath))
+                paths.append(device->LastDevLibraryPath);
+        for (const QString &path : std::as_const(paths)) {
+            const QByteArray library = fileBytes(path);
+            if (library.isEmpty())
+                continue;
+            const QString name = uniqueEntryName(kLibraryFolder, path, names);
+            names.insert(name);
+            libraries.append({name, library});
+            libraryEntries.insert(path, name);
+            libraryFields.append({{QStringLiteral("action"), QLatin1String(kBundleActionLibrary)},
+                                  {QStringLiteral("name"), QFileInfo(path).fileName()},
+                                  {QStringLiteral("source"), path}});
+        }
+    }
     if (prefs) {
         for (DeviceDefinition *device : std::as_const(prefs->DeviceList)) {
             if (!device)
@@ -137,31 +179,44 @@ void BundleExportDialog::fillList()
             for (int n = 2; names.contains(name); ++n)
                 name = deviceEntryName(device->DisplayName + QStringLiteral(" %1").arg(n));
             names.insert(name);
-            addRow(tr("Device profile"), name, QJsonDocument(profile).toJson());
+            QVariantMap fields{{QStringLiteral("action"), QLatin1String(kBundleActionDevice)},
+                               {QStringLiteral("name"), device->DisplayName}};
+            QString ownIcon;
+            if (!device->getString(QStringLiteral("DeviceIcon"), ownIcon) || ownIcon.isEmpty())
+                fields.insert(QStringLiteral("icon"), QLatin1String(kProtocolIconPrefix) + device->Name);
+            // A vendor's own library stays with the vendor.
+            if (!vendor && !device->LastDevLibraryPath.isEmpty()) {
+                fields.insert(QStringLiteral("link-name"), QFileInfo(device->LastDevLibraryPath).fileName());
+                const QString linked = libraryEntries.value(device->LastDevLibraryPath);
+                if (!linked.isEmpty())
+                    fields.insert(QStringLiteral("link-filename"), linked);
+            }
+            addRow(tr("Device profile"), name, QJsonDocument(profile).toJson(), fields);
         }
     }
     const QByteArray hotkeys = fileBytes(settingsFolder() + QLatin1Char('/') + QLatin1String(kHotkeysFileName));
     if (!hotkeys.isEmpty())
-        addRow(tr("Keyboard shortcuts"), QLatin1String(kHotkeysFileName), hotkeys);
+        addRow(tr("Keyboard shortcuts"), QLatin1String(kHotkeysFileName), hotkeys,
+               {{QStringLiteral("action"), QLatin1String(kBundleActionHotkeys)}});
     if (vendor)
         return; // a vendor hands on its devices and shortcuts, never a user's own files
     const QByteArray preferences = fileBytes(prefsFilePath());
     if (!preferences.isEmpty())
-        addRow(tr("Preferences"), QLatin1String(kPrefsEntryName), preferences);
-    if (prefs && !prefs->LastLibraryPath.isEmpty()) {
-        const QByteArray library = fileBytes(prefs->LastLibraryPath);
-        if (!library.isEmpty())
-            addRow(tr("Material library"), QLatin1String(kLibraryFolder) + QFileInfo(prefs->LastLibraryPath).fileName(),
-                   library);
-    }
+        addRow(tr("Preferences"), QLatin1String(kPrefsEntryName), preferences,
+               {{QStringLiteral("action"), QLatin1String(kBundleActionPreferences)}});
+    for (int i = 0; i < libraries.size(); ++i)
+        addRow(tr("Material library"), libraries.at(i).first, libraries.at(i).second, libraryFields.at(i));
     if (prefs) {
         for (const QString &path : std::as_const(prefs->ArtLibraries)) {
-            const QString name = QLatin1String(kArtFolder) + QFileInfo(path).fileName();
             const QByteArray art = fileBytes(path);
-            if (art.isEmpty() || names.contains(name))
+            if (art.isEmpty())
                 continue;
+            const QString name = uniqueEntryName(kArtFolder, path, names);
             names.insert(name);
-            addRow(tr("Art library"), name, art);
+            addRow(tr("Art library"), name, art,
+                   {{QStringLiteral("action"), QLatin1String(kBundleActionArt)},
+                    {QStringLiteral("name"), QFileInfo(path).fileName()},
+                    {QStringLiteral("source"), path}});
         }
     }
 }
@@ -175,6 +230,24 @@ QList<BundleExportDialog::Entry> BundleExportDialog::checkedEntries() const
             out.append(rows.at(row->data(0, kRowIndexRole).toInt()));
     }
     return out;
+}
+
+BundleExportDialog::Entry BundleExportDialog::manifestEntry(const QList<Entry> &entries)
+{
+    QSet<QString> present;
+    for (const Entry &entry : entries)
+        present.insert(entry.name);
+    QList<QVariantMap> list;
+    for (const Entry &entry : entries) {
+        QVariantMap fields = entry.fields;
+        fields.insert(QStringLiteral("filename"), entry.name);
+        fields.insert(QStringLiteral("size"), qulonglong(entry.bytes.size()));
+        // A device names its library's entry only when the library travels with it.
+        if (!present.contains(fields.value(QStringLiteral("link-filename")).toString()))
+            fields.remove(QStringLiteral("link-filename"));
+        list.append(fields);
+    }
+    return {QLatin1String(kBundleManifestName), writeBundleManifest(versionText(), list), {}};
 }
 
 void BundleExportDialog::browse()
@@ -196,12 +269,13 @@ void BundleExportDialog::accept()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + extension();
-    const QList<Entry> entries = checkedEntries();
+    QList<Entry> entries = checkedEntries();
     if (entries.isEmpty()) {
         MessageBoxes::installed().showWarningMessage(windowTitle(), tr("Check at least one entry for the bundle."),
                                                      false, false);
         return;
     }
+    entries.append(manifestEntry(entries));
     QString why;
     if (!writeBundle(path, entries, &why)) {
         qWarning().noquote() << "Bundle export:" << path << why;

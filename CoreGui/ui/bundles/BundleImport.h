@@ -1,6 +1,6 @@
 #pragma once
-// Device bundles (.kfzip, .kfvendor): zip archives of device profiles, imported through their
-// own dialog.
+// Device bundles (.kfzip, .kfvendor): zip archives of device profiles, keyboard shortcuts and,
+// in a user's bundle, the preferences and libraries, imported through their own dialog.
 
 class QString;
 class QWidget;

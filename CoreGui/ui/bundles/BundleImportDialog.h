@@ -1,12 +1,18 @@
 #pragma once
 // The device bundle import dialog: lists every entry of a bundle with a check box and imports
-// the checked ones, device profiles into the preferences' device list and the hotkeys file into
-// the settings folder. A bundle with an entry that could reach outside it is refused whole,
-// before anything is listed or written. Built per bundle by its opener; GUI thread only.
+// the checked ones: the preferences in place of "prefs.ini", material and art libraries into
+// the settings folder (the preferences pointed at them), device profiles into the device list
+// and the hotkeys file into the settings folder. What would replace something the user has is
+// asked first, and every file is written through ".new". A bundle with an entry that could
+// reach outside it is refused whole, before anything is listed or written. Built per bundle by
+// its opener; GUI thread only.
 
 #include "ui/bundles/BundleArchive.h"
+#include "ui/bundles/BundleManifest.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 class QDialogButtonBox;
@@ -19,11 +25,27 @@ class BundleImportDialog : public QDialog
 public:
     // What the dialog does with an entry.
     enum EntryKind {
-        DeviceProfileEntry, // "*.kfdev"
-        HotkeysEntry,       // "hotkeys.json"
-        NotImportedEntry,   // listed, never imported
+        DeviceProfileEntry,   // "*.kfdev"
+        HotkeysEntry,         // "hotkeys.json"
+        NotImportedEntry,     // listed, never imported
+        PreferencesEntry,     // "prefs.ini"
+        MaterialLibraryEntry, // "libraries/*"
+        ArtLibraryEntry,      // "art/*"
     };
+    // The kind an entry's name gives, for a bundle without a manifest or an entry it does not
+    // describe.
     static EntryKind entryKind(const QString &entryName);
+    // The kind of archive entry `index`: its manifest "action" when that is one the dialog
+    // knows, else its name's.
+    EntryKind kindOf(int index) const;
+
+    // The folders of the settings folder that imported libraries are put in.
+    static QString materialLibraryFolder();
+    static QString artLibraryFolder();
+
+    // Whether bytes are a preferences file: a JSON object holding at least one of the
+    // preferences' own settings. False, with the reason in why, otherwise.
+    static bool looksLikePreferences(const QByteArray &bytes, QString *why);
 
     // Reads the bundle at once; flag is kept as given (1 when the devices dialog loads a device
     // profile, else 0).
@@ -36,13 +58,15 @@ public:
     // that refuses it, and the list is empty.
     const QString &loadError() const { return refusal; }
 
-    // One row per entry that is not a folder, in archive order; column 0 holds the name and
-    // the check box, column 1 what happens to it.
+    // One row per entry that is not a folder or the manifest, in archive order; column 0 holds
+    // the name and the check box, column 1 what happens to it.
     QTreeWidget *entryList = nullptr;
     QDialogButtonBox *buttonBox = nullptr;
 
-    // Imports the checked rows; false when one of them failed (the others are still
-    // imported, and the failures are named in one box).
+    // Imports the checked rows, the preferences first, then the libraries, the devices and the
+    // hotkeys; an entry that would replace a different file the user has is imported only when
+    // the user says so. False when one of them failed (the others are still imported, and the
+    // failures are named in one box).
     bool importChecked();
 
 public slots:
@@ -54,11 +78,31 @@ protected:
     virtual void reloadHotkeys(const QString &hotkeysPath);
 
 private:
+    // What one import run has done so far, for the entries after it.
+    struct ImportRun
+    {
+        QString scratch;              // the folder entries are extracted into
+        bool preferencesReplaced = false;
+        bool librariesChanged = false; // the window must read the library lists again
+        QSet<QString> guidsFromPreferences;
+        QHash<QString, QString> movedFrom;    // a library's path on the exporting machine -> here
+        QHash<QString, QString> placedEntry;  // a library's entry name -> its path here
+    };
+
     void fillList();
-    bool importEntry(int index, const QString &folder, QString *why);
+    bool importEntry(int index, ImportRun &run, QString *why);
+    bool importPreferences(int index, ImportRun &run, QString *why);
+    bool importLibrary(int index, EntryKind kind, ImportRun &run, QString *why);
+    bool importDevice(int index, ImportRun &run, QString *why);
+    bool importHotkeys(int index, ImportRun &run, QString *why);
+    // The entry's bytes, checked against the size the manifest gives.
+    bool readEntry(int index, QByteArray *bytes, QString *why);
+    // Asks whether the entry may replace what the user has; true for Yes.
+    bool mayReplace(const QString &question) const;
 
     QString path;
     int importFlag = 0;
     QString refusal;
     BundleArchive archive;
+    BundleManifest manifest;
 };

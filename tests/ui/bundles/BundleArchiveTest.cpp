@@ -1,6 +1,7 @@
 // Reading device bundles: which entry names are refused, what opening good, hostile and broken
-// archives gives, and that extraction never writes outside its folder, even where a link in
-// that folder or an oversized entry tries to make it. The archives come from Python's zipfile.
+// archives gives (and files that are no archive at all: a pipe, a device, a folder, a sparse
+// giant), and that extraction never writes outside its folder, even where a link in that folder
+// or an oversized entry tries to make it. The archives come from Python's zipfile.
 #include "ui/bundles/BundleArchive.h"
 
 #include "support/BundleFixtures.h"
@@ -9,9 +10,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using testsupport::BundleFixtureEntry;
 using testsupport::writeBundleFixture;
@@ -157,4 +161,66 @@ TEST(BundleArchive, ExtractionStaysInsideItsFolder)
     }
     EXPECT_EQ(treeOf(outside.path()), outsideBefore);
     EXPECT_EQ(treeOf(out.path()), inBefore);
+}
+
+// What the user may name in place of a bundle: each is refused at once, with the reason, and
+// libzip never opens it (a pipe without a writer would hold the open until one came).
+TEST(BundleArchive, RefusesWhatIsNoRegularFileOrTooLargeAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr qint64 kSparseBytes = qint64(3) << 30;
+    constexpr qint64 kAtOnceMs = 2000;
+    struct Case { const char *what; const char *reason; };
+    const Case cases[] = {
+        {"pipe", "pipe"},
+        {"/dev/zero", "device"},
+        {"folder", "folder"},
+        {"3 GB sparse", "larger than"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString what = QLatin1String(c.what);
+        const QString path = dir.filePath(what == QLatin1String("folder") ? QStringLiteral("folder.kfzip")
+                                          : QString(what).replace('/', '_') + QStringLiteral(".kfzip"));
+        if (what == QLatin1String("pipe")) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (what == QLatin1String("/dev/zero")) {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (what == QLatin1String("folder")) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(kSparseBytes));
+        }
+        BundleArchive archive;
+        QString error;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(archive.open(path, &error));
+        EXPECT_LT(clock.elapsed(), kAtOnceMs);
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_TRUE(archive.entries().isEmpty());
+    }
+}
+
+// Entries read whole into memory, as the import reads the manifest: the bytes the archive
+// holds, and no read of a folder entry.
+TEST(BundleArchive, ReadsAnEntryByName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("named.kfzip");
+    ASSERT_TRUE(writeBundleFixture(path, {{"art/", {}}, {"art/a.kfart", "alpha"}, {"manifest.json", "{}"}}));
+    BundleArchive archive;
+    ASSERT_TRUE(archive.open(path, nullptr));
+    EXPECT_EQ(archive.indexOf(QStringLiteral("manifest.json")), 2);
+    EXPECT_EQ(archive.indexOf(QStringLiteral("none.json")), -1);
+    QByteArray bytes;
+    QString error;
+    ASSERT_TRUE(archive.read(archive.indexOf(QStringLiteral("art/a.kfart")), &bytes, &error)) << error.toStdString();
+    EXPECT_EQ(bytes, QByteArray("alpha"));
+    EXPECT_FALSE(archive.read(0, &bytes, &error));
+    EXPECT_TRUE(bytes.isEmpty());
 }
