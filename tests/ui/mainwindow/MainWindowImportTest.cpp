@@ -5,6 +5,7 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
+#include "core/SafeFileRead.h"
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
 #include "document/MainSelection.h"
@@ -112,10 +113,10 @@ public:
     QMap<QString, std::function<Shape *()>> artwork;
 
 protected:
-    std::unique_ptr<QIODevice> openImportFile(const QString &path) override
+    std::unique_ptr<QIODevice> openImportFile(const QString &path, qint64 maxBytes, FileReadResult &result) override
     {
         if (shortenTo < 0)
-            return MainWindow::openImportFile(path);
+            return MainWindow::openImportFile(path, maxBytes, result);
         auto file = std::make_unique<ShortenedFile>(path, shortenTo);
         if (!file->open(QIODevice::ReadOnly))
             return nullptr;

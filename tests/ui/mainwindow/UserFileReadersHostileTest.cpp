@@ -13,6 +13,7 @@
 #include "laser/galvo/EzcadConfigImport.h"
 #include "support/BoundedChild.h"
 #include "support/LogCapture.h"
+#include "support/RuidaJobBytes.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -23,10 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -74,6 +77,61 @@ QByteArray fileBytes(const QString &path)
 }
 
 const QByteArray kSettingsJson = R"({"Name":"Fake","Settings":[{"ID":"0x1","Desc":"Idle","Value":12}]})";
+
+QString saidBy(const testsupport::ScriptedMessageBoxes &boxes)
+{
+    QString said;
+    for (const auto &s : boxes.shown)
+        said += s.title + QStringLiteral(": ") + s.text + QLatin1Char(' ');
+    return said;
+}
+
+// The window's Import command given one file, over a project that holds one square.
+Outcome importedByTheWindow(const QString &path, const std::function<void()> &atRest)
+{
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed{boxes};
+    MainWindow window;
+    LaserDocument *doc = appGlobals.document;
+    auto *rect = new RectShape;
+    rect->halfWidth = 5;
+    rect->halfHeight = 5;
+    doc->addShape(rect, true);
+    boxes.fileAnswers = {{path}};
+    atRest();
+    window.on_actionImport_triggered();
+    Outcome out;
+    out.said = saidBy(boxes);
+    out.accepted = appGlobals.document != doc || doc->shapeCount() != 1;
+    out.documentKept = appGlobals.document == doc && doc->shapeCount() == 1;
+    return out;
+}
+
+QByteArray pngBytes()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QByteArray kSquareSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='100mm' viewBox='0 0 100 100'>"
+                              "<rect x='10' y='10' width='80' height='80' fill='none' stroke='black'/></svg>";
+const QByteArray kSquareDxf = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n"
+                              "10\n10\n20\n10\n10\n90\n20\n10\n10\n90\n20\n90\n10\n10\n20\n90\n"
+                              "0\nENDSEC\n0\nEOF\n";
+const QByteArray kSquarePdf = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                              "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                              "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >> endobj\n"
+                              "4 0 obj << /Length 35 >> stream\n10 10 m 90 10 l 90 90 l 10 90 l h S\nendstream endobj\n"
+                              "trailer << /Root 1 0 R >>\n%%EOF\n";
+const QByteArray kSquareAi = "%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\n%%BoundingBox: 0 0 100 100\n"
+                             "%AI5_FileFormat 4.0\n%%EndComments\n%%BeginProlog\n/Adobe_packedarray 2.0 0 def\n"
+                             "/initialize { } def\n/terminate { } def\n%%EndProlog\n%%BeginSetup\n%%EndSetup\n"
+                             "10 10 m\n90 10 L\n90 90 L\n10 90 L\ns\n%%EOF\n";
 
 QList<Reader> readers()
 {
@@ -164,6 +222,19 @@ QList<Reader> readers()
              const bool read = HotkeyRegistry::instance().load(path);
              return Outcome{read, log.messages().join(QLatin1Char(' '))};
          }},
+        // Every import kind through the window's Import command, cut where nothing of it is left.
+        {"import SVG", ".svg", kSquareSvg, 20, importedByTheWindow},
+        {"import DXF", ".dxf", kSquareDxf, 5, importedByTheWindow},
+        {"import PDF", ".pdf", kSquarePdf, kSquarePdf.indexOf("stream\n10") + 10, importedByTheWindow},
+        {"import AI", ".ai", kSquareAi, kSquareAi.indexOf("/initialize"), importedByTheWindow},
+        {"import G-code", ".gcode", "G0 X10 Y10\nG1 X90 Y10 S500 F1000\nG1 X90 Y90\n", 1, importedByTheWindow},
+        {"import HPGL", ".plt", "IN;SP1;PU400,400;PD3600,400,3600,3600,400,400;", 2, importedByTheWindow},
+        {"import Ruida job", ".rd",
+         testsupport::RuidaJobBytes().travelTo(1000, 1000).cutTo(5000, 1000).cutBy(0, 4000).end().scrambled(), 3,
+         importedByTheWindow},
+        {"import project", ".kfpj2", fileBytes(QStringLiteral(KF_TEST_DATA_DIR "/project/fixture.kfpj2")), 30,
+         importedByTheWindow},
+        {"import picture", ".png", pngBytes(), 20, importedByTheWindow},
         {"theme", ".kftheme", R"({"Version":1})", 6,
          [](const QString &path, const std::function<void()> &atRest) {
              Core_Theme theme;
