@@ -25,6 +25,10 @@ inline constexpr qint64 kMaxDrawingFileBytes = kMaxPictureFileBytes;
 // A machine job (G-code, a Ruida file) is what the planner writes for a drawing, moves rather
 // than pixels, so the largest drawing's bound holds the largest job.
 inline constexpr qint64 kMaxMachineJobFileBytes = kMaxDrawingFileBytes;
+// A controller's firmware goes into its flash, a few MiB on the boards the program updates.
+inline constexpr qint64 kMaxFirmwareFileBytes = qint64(64) << 20;
+// A variable-text data file (CSV): a million records of some sixty characters each.
+inline constexpr qint64 kMaxVariableTextFileBytes = qint64(64) << 20;
 // An art library holds every graphic's shapes and preview in one file.
 inline constexpr qint64 kMaxArtLibraryFileBytes = qint64(1) << 30;
 

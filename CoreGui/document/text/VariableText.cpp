@@ -1,9 +1,11 @@
 #include "document/text/VariableText.h"
 
 #include "core/AppGlobals.h"
+#include "core/SafeFileRead.h"
 #include "document/LaserDocument.h"
 #include "document/XmlValues.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -38,19 +40,28 @@ int VariableText::loadCsv(bool resetRange)
     if (fileName.isEmpty())
         return LoadOk;
 
-    QFile file(fileName);
+    // Only a regular file within the bound is read: a pipe or a device named in a project
+    // never blocks the load.
+    loadError.clear();
+    QByteArray bytes;
     QString usedName = fileName;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    FileReadResult read = readRegularFile(fileName, kMaxVariableTextFileBytes, bytes);
+    if (!read.ok()) {
         qDebug().noquote() << "Unable to find " + fileName;
+        const QString named = read.refusal == FileReadRefusal::Missing ? QString() : read.reason;
         const QString candidate = QDir(projectFolder()).filePath(QFileInfo(fileName).fileName());
         qDebug().noquote() << "Atempting to open " + candidate + " instead.";
-        file.setFileName(candidate);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        read = readRegularFile(candidate, kMaxVariableTextFileBytes, bytes);
+        if (!read.ok()) {
+            loadError = !named.isEmpty() ? named : read.refusal == FileReadRefusal::Missing ? QString() : read.reason;
             return LoadFileNotFound;
+        }
         usedName = candidate;
     }
     fileName = usedName;
 
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
     QTextStream stream(&file);
     QString text = stream.readAll();
     file.close();

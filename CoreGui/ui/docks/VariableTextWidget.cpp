@@ -203,7 +203,8 @@ void VariableTextWidget::reportLoad(int result)
 {
     if (result == VariableText::LoadFileNotFound)
         MessageBoxes::installed().showCriticalMessage(
-            tr("CSV file"), tr("The file %1 was not found or cannot be opened.").arg(variableText.fileName));
+            tr("CSV file"), tr("The file %1 was not found or cannot be opened.").arg(variableText.fileName)
+                                + (variableText.loadError.isEmpty() ? QString() : QStringLiteral("\n") + variableText.loadError));
     else if (result == VariableText::LoadInconsistentRecord)
         MessageBoxes::installed().showCriticalMessage(
             tr("CSV file"), tr("Formatting error in the CSV file on line %1: its records do not all have the same "

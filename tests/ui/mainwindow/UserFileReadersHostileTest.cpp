@@ -9,10 +9,15 @@
 #include "document/LaserDocument.h"
 #include "document/art/ArtFileReader.h"
 #include "document/shapes/RectShape.h"
+#include "document/text/VariableText.h"
+#include "fileio/ScanOffsetFile.h"
 #include "laser/galvo/CorFile.h"
 #include "laser/galvo/EzcadConfigImport.h"
+#include "support/AdjustImagePresetBed.h"
 #include "support/BoundedChild.h"
+#include "support/FakeProtocol.h"
 #include "support/LogCapture.h"
+#include "support/MachineSettingsBed.h"
 #include "support/RuidaJobBytes.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -20,6 +25,7 @@
 #include "ui/mainwindow/HotkeyRegistry.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/BackupHandler.h"
+#include "ui/camera/CameraControlWidget.h"
 #include "ui/theme/Core_Theme.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +74,9 @@ struct Reader
     qsizetype cutAt;
     // Reads path; atRest is called once all the reader needs is set up, just before the read.
     std::function<Outcome(const QString &path, const std::function<void()> &atRest)> read;
+    // False for a reader to which an empty or a cut file is still a file it takes as it is
+    // (a data file of fewer records, a job sent as it stands): only the hostile kinds run.
+    bool judgesContent = true;
 };
 
 QByteArray fileBytes(const QString &path)
@@ -168,6 +177,53 @@ QList<Reader> readers()
              const QString text = MachineBackupHandler::inFolder(QFileInfo(path).absolutePath()).describe(QFileInfo(path));
              return Outcome{text.contains(QLatin1String("<h2>")), text.mid(text.indexOf(QLatin1String("\n\n")) + 2)};
          }},
+        {"preferences backup", ".kfprefs", R"({"DeviceList":[{"Name":"GRBL","Type":"Serial"}],"units":0})", 25,
+         [](const QString &path, const std::function<void()> &atRest) {
+             atRest();
+             const QString text = PrefsBackupHandler(QFileInfo(path).absolutePath()).describe(QFileInfo(path));
+             return Outcome{text.contains(QLatin1String("<h2>")), text.mid(text.indexOf(QLatin1String("\n\n")) + 2)};
+         }},
+        {"machine settings file (Load)", ".kfset", kSettingsJson, 20,
+         [](const QString &path, const std::function<void()> &atRest) {
+             testsupport::ScriptedMessageBoxes boxes;
+             testsupport::InstalledMessageBoxes installed{boxes};
+             DeviceDefinition device;
+             device.Name = QStringLiteral("GRBL");
+             device.GUID = QStringLiteral("{5d2c6a1e-0000-4000-8000-00000000a218}");
+             testsupport::RecordingConnection link;
+             appGlobals.device = &device;
+             appGlobals.connection = &link;
+             testsupport::FakeProtocol protocol;
+             protocol.name = QStringLiteral("Fake");
+             protocol.machineSettings = testsupport::fakeSettingsTable();
+             Outcome out;
+             {
+                 MachineSettings dialog;
+                 dialog.setProtocol(&protocol);
+                 QCoreApplication::processEvents();
+                 atRest();
+                 dialog.loadSettingsFile(path);
+                 out = Outcome{dialog.anyChanged(), dialog.form().lblStatus->text() + QLatin1Char(' ') + saidBy(boxes)};
+             }
+             appGlobals.device = nullptr;
+             appGlobals.connection = nullptr;
+             return out;
+         }},
+        {"camera data", ".kfcm", R"({"cameraScale": 2.5, "cameraOffsetX": 10})", 10,
+         [](const QString &path, const std::function<void()> &atRest) {
+             testsupport::ScriptedMessageBoxes boxes;
+             testsupport::InstalledMessageBoxes installed{boxes};
+             MainWindow window;
+             DeviceDefinition device;
+             DeviceDefinition *kept = appGlobals.device;
+             appGlobals.device = &device;
+             const QJsonObject before = device.Settings;
+             boxes.fileAnswers = {{path}};
+             atRest();
+             QMetaObject::invokeMethod(window.cameraDock, "on_actionImport_Camera_Settings_triggered");
+             appGlobals.device = kept;
+             return Outcome{device.Settings != before, saidBy(boxes)};
+         }},
         {"preferences", ".kfprefs", R"({"DeviceList":[{"Name":"GRBL","Type":"Serial"}],"units":0})", 25,
          [](const QString &path, const std::function<void()> &atRest) {
              atRest();
@@ -235,6 +291,49 @@ QList<Reader> readers()
         {"import project", ".kfpj2", fileBytes(QStringLiteral(KF_TEST_DATA_DIR "/project/fixture.kfpj2")), 30,
          importedByTheWindow},
         {"import picture", ".png", pngBytes(), 20, importedByTheWindow},
+        {"send machine file", ".gc", "G0 X1\n", 3,
+         [](const QString &path, const std::function<void()> &atRest) {
+             testsupport::ScriptedMessageBoxes boxes;
+             testsupport::InstalledMessageBoxes installed{boxes};
+             MainWindow window;
+             testsupport::FakeProtocol fake;
+             fake.answers[QStringLiteral("CanSend")] = true;
+             fake.jobFileType = QStringLiteral("GCode");
+             fake.jobFileFilter = QStringLiteral("gc;nc");
+             appGlobals.protocol = &fake;
+             boxes.fileAnswers = {{path}};
+             atRest();
+             window.sendMachineFile(nullptr, false);
+             appGlobals.protocol = nullptr;
+             return Outcome{!fake.sentJobs.isEmpty(), saidBy(boxes)};
+         },
+         false},
+        {"variable text CSV", ".csv", "Name,Number\nAda,1\nGrace,2\n", 14,
+         [](const QString &path, const std::function<void()> &atRest) {
+             atRest();
+             VariableText text;
+             const int code = text.setFileAndLoad(path);
+             return Outcome{code == VariableText::LoadOk && !text.rows.isEmpty(), text.loadError};
+         },
+         false},
+        {"scanning offsets", ".kfso", R"({"ScanOffsets":[{"Speed":100,"LineShift":0.1,"StartAdjust":0}]})", 20,
+         [](const QString &path, const std::function<void()> &atRest) {
+             atRest();
+             testsupport::LogCapture log;
+             const ScanOffsetFile::Contents contents = ScanOffsetFile::read(path);
+             return Outcome{contents.status == ScanOffsetFile::Status::Rows,
+                            contents.reason + QLatin1Char(' ') + log.messages().join(QLatin1Char(' '))};
+         }},
+        {"image presets", ".json", R"({"Soft":{"Contrast":0.2}})", 8,
+         [](const QString &path, const std::function<void()> &atRest) {
+             testsupport::AdjustImagePresetBed bed;
+             bed.open();
+             const QStringList before = bed.texts();
+             bed.boxes.fileAnswers = {{path}};
+             atRest();
+             bed.dialog->on_pbImport_clicked();
+             return Outcome{bed.texts() != before, saidBy(bed.boxes)};
+         }},
         {"theme", ".kftheme", R"({"Version":1})", 6,
          [](const QString &path, const std::function<void()> &atRest) {
              Core_Theme theme;
@@ -329,6 +428,8 @@ TEST(UserFileReadersHostile, EveryReaderEndsAtOnceWithAMessage)
     for (const Reader &reader : readers()) {
         ASSERT_FALSE(reader.sample.isEmpty()) << reader.name;
         for (const Kind &kind : kKinds) {
+            if (!reader.judgesContent && !*kind.reason)
+                continue;
             SCOPED_TRACE(std::string(reader.name) + " / " + kind.name);
             const QString path = dir.filePath(QStringLiteral("file") + QLatin1String(reader.suffix));
             ASSERT_TRUE(makeFile(reader, kind, path));
