@@ -29,6 +29,8 @@ inline constexpr qint64 kMaxMachineJobFileBytes = kMaxDrawingFileBytes;
 inline constexpr qint64 kMaxFirmwareFileBytes = qint64(64) << 20;
 // A variable-text data file (CSV): a million records of some sixty characters each.
 inline constexpr qint64 kMaxVariableTextFileBytes = qint64(64) << 20;
+// An SHX font: the big fonts of Asian scripts are the largest, a few MiB.
+inline constexpr qint64 kMaxFontFileBytes = qint64(16) << 20;
 // An art library holds every graphic's shapes and preview in one file.
 inline constexpr qint64 kMaxArtLibraryFileBytes = qint64(1) << 30;
 

@@ -1,18 +1,26 @@
 #include "document/text/ShxFont.h"
 
-#include <QFile>
+#include "core/SafeFileRead.h"
+
+#include <QDebug>
 #include <QFileInfo>
 
 bool ShxFont::load(const QString &filePath)
 {
     path = filePath;
     baseName = QFileInfo(filePath).completeBaseName();
+    // Only a regular file within the bound is read: a huge file in the font folder never
+    // fills the memory at start-up.
     QByteArray data;
-    QFile f(filePath);
-    if (f.open(QIODevice::ReadOnly))
-        data = f.readAll(); // an unreadable file reads as empty and is refused below
-    if (!renderer.parse(data))
+    const FileReadResult read = readRegularFile(filePath, kMaxFontFileBytes, data);
+    if (!read.ok()) {
+        qDebug().noquote() << "SHX font" << filePath << "not read:" << read.reason;
         return false;
+    }
+    if (!renderer.parse(data)) {
+        qDebug().noquote() << "SHX font" << filePath << "is not a font that can be read";
+        return false;
+    }
     displayName = renderer.description();
     height = (renderer.capHeight() + renderer.descent()) * renderer.scale();
     return true;

@@ -9,6 +9,7 @@
 #include "document/LaserDocument.h"
 #include "document/art/ArtFileReader.h"
 #include "document/shapes/RectShape.h"
+#include "document/text/ShxFont.h"
 #include "document/text/VariableText.h"
 #include "fileio/ScanOffsetFile.h"
 #include "laser/galvo/CorFile.h"
@@ -308,6 +309,14 @@ QList<Reader> readers()
              return Outcome{!fake.sentJobs.isEmpty(), saidBy(boxes)};
          },
          false},
+        {"SHX font", ".shx", QByteArray("AutoCAD-86 shapes 1.0\r\n\x1a", 25) + QByteArray(64, '\0'), 10,
+         [](const QString &path, const std::function<void()> &atRest) {
+             atRest();
+             testsupport::LogCapture log;
+             ShxFont font;
+             const bool read = font.load(path);
+             return Outcome{read, log.messages().join(QLatin1Char(' '))};
+         }},
         {"variable text CSV", ".csv", "Name,Number\nAda,1\nGrace,2\n", 14,
          [](const QString &path, const std::function<void()> &atRest) {
              atRest();
