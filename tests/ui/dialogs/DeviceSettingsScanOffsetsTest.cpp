@@ -352,8 +352,8 @@ TEST(ScanOffsetImport, TakesRowsSortedAndChangesNothingOnBadFiles)
         if (c.refusal) {
             ASSERT_EQ(bed.boxes.shown.size(), 1);
             EXPECT_EQ(bed.boxes.shown.first().title, QStringLiteral("Import Scanning Offsets"));
-            EXPECT_EQ(bed.boxes.shown.first().text,
-                      QStringLiteral("The scanning offsets could not be read from %1:\n%2").arg(c.file, QLatin1String(c.refusal)));
+            EXPECT_EQ(bed.boxes.shown.first().text, QStringLiteral("The scanning offsets could not be read from %1:\n%2")
+                                                        .arg(c.file, QLatin1String(c.refusal)));
         } else if (!c.asked) {
             EXPECT_TRUE(bed.boxes.shown.isEmpty());
         }

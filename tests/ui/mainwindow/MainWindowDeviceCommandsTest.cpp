@@ -627,7 +627,8 @@ TEST_F(MainWindowDeviceCommandsTest, GlowmarkFirmwareTakesItsCompanionFiles)
         EXPECT_EQ(window->uploads.size(), 1);
         ASSERT_EQ(boxes.shown.size(), 1);
         EXPECT_EQ(boxes.shown[0].title, "Open failed");
-        EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("There was an error opening '%1': %2").arg(h.path, QLatin1String(h.reason))))
+        const QString opening = QStringLiteral("There was an error opening '%1': %2").arg(h.path, QLatin1String(h.reason));
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(opening))
             << boxes.shown[0].text.toStdString();
     }
     driver.name = QString::fromLatin1(MainWindow::kGlowmarkProName);

@@ -387,7 +387,10 @@ TEST_F(MainWindowImportTest, APictureThatIsThereButCannotBeReadSaysWhyInOneBox)
     };
     const Row rows[] = {
         {"a link to itself",
-         [](const QString &p) { return ::symlink(QFile::encodeName(p).constData(), QFile::encodeName(p).constData()) == 0; },
+         [](const QString &p) {
+             const QByteArray name = QFile::encodeName(p);
+             return ::symlink(name.constData(), name.constData()) == 0;
+         },
          "Too many levels of symbolic links", true},
         {"a link to a device", [](const QString &p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
          "it is a device, not a file", true},
@@ -412,7 +415,8 @@ TEST_F(MainWindowImportTest, APictureThatIsThereButCannotBeReadSaysWhyInOneBox)
 
         ASSERT_EQ(boxes.shown.size(), 1);
         EXPECT_EQ(boxes.shown.first().title, "Open failed");
-        EXPECT_EQ(boxes.shown.first().text, QStringLiteral("Unable to open image '%1': ").arg(path) + QLatin1String(row.reason))
+        EXPECT_EQ(boxes.shown.first().text,
+                  QStringLiteral("Unable to open image '%1': ").arg(path) + QLatin1String(row.reason))
             << boxes.shown.first().text.toStdString();
         EXPECT_EQ(appGlobals.document->shapeCount(), 1);
         EXPECT_FALSE(appGlobals.undoStack.canUndo());

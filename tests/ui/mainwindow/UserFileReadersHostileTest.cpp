@@ -27,6 +27,7 @@
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/BackupHandler.h"
 #include "ui/camera/CameraControlWidget.h"
+#include "ui/docks/VariableTextWidget.h"
 #include "ui/theme/Core_Theme.h"
 
 #include <gtest/gtest.h>
@@ -319,10 +320,14 @@ QList<Reader> readers()
          }},
         {"variable text CSV", ".csv", "Name,Number\nAda,1\nGrace,2\n", 14,
          [](const QString &path, const std::function<void()> &atRest) {
+             testsupport::ScriptedMessageBoxes boxes;
+             testsupport::InstalledMessageBoxes installed{boxes};
+             VariableTextWidget dock;
+             variableText.clearCsv();
+             boxes.fileAnswers = {{path}};
              atRest();
-             VariableText text;
-             const int code = text.setFileAndLoad(path);
-             return Outcome{code == VariableText::LoadOk && !text.rows.isEmpty(), text.loadError};
+             dock.pbLoadCsv->click();
+             return Outcome{!variableText.rows.isEmpty(), saidBy(boxes)};
          },
          false},
         {"scanning offsets", ".kfso", R"({"ScanOffsets":[{"Speed":100,"LineShift":0.1,"StartAdjust":0}]})", 20,

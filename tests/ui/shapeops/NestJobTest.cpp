@@ -383,7 +383,13 @@ TEST_F(NestJobTest, BadReturnsChangeNothing)
     for (int i = 0; i < 300; ++i)
         deep += "</g>";
     deep += "</svg>";
-    struct Case { const char *name; QByteArray file; bool choose; bool missing; bool reported; const char *reason = nullptr; };
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        bool choose, missing, reported;
+        const char *reason = nullptr; // a file put in the chosen one's place, refused with this
+    };
     const Case cases[] = {
         {"no file chosen", {}, false, false, false},
         {"file gone", {}, true, true, true},
