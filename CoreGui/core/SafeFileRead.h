@@ -19,6 +19,18 @@ inline constexpr qint64 kMaxProjectFileBytes = 2 * kMaxPictureFileBytes;
 // A settings, camera, macro, preset, hotkey, theme or device-profile file: a few hundred kB
 // at most in use; the bound leaves room for thousands of devices or macros.
 inline constexpr qint64 kMaxSettingsFileBytes = qint64(16) << 20;
+// A drawing (SVG, DXF, PDF, AI, EPS, HPGL, SignCut) is read whole and may carry pictures of
+// its own: it gets the largest picture's bound.
+inline constexpr qint64 kMaxDrawingFileBytes = kMaxPictureFileBytes;
+// A machine job (G-code, a Ruida file) is what the planner writes for a drawing, moves rather
+// than pixels, so the largest drawing's bound holds the largest job.
+inline constexpr qint64 kMaxMachineJobFileBytes = kMaxDrawingFileBytes;
+// A controller's firmware goes into its flash, a few MiB on the boards the program updates.
+inline constexpr qint64 kMaxFirmwareFileBytes = qint64(64) << 20;
+// A variable-text data file (CSV): a million records of some sixty characters each.
+inline constexpr qint64 kMaxVariableTextFileBytes = qint64(64) << 20;
+// An SHX font: the big fonts of Asian scripts are the largest, a few MiB.
+inline constexpr qint64 kMaxFontFileBytes = qint64(16) << 20;
 // An art library holds every graphic's shapes and preview in one file.
 inline constexpr qint64 kMaxArtLibraryFileBytes = qint64(1) << 30;
 

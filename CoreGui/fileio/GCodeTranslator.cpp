@@ -1,5 +1,6 @@
 #include "fileio/GCodeTranslator.h"
 
+#include "core/SafeFileRead.h"
 #include "core/geometry/CurveFlattening.h"
 #include "document/CutLayerLists.h"
 #include "document/shapes/PathShape.h"
@@ -111,6 +112,11 @@ void GCodeTranslator::clear()
     fanIsLaser = false;
     headerDone = false;
     m_path.reset();
+}
+
+qint64 GCodeTranslator::maxImportBytes() const
+{
+    return kMaxMachineJobFileBytes;
 }
 
 PathShape *GCodeTranslator::importData(const char *bytes, qint64 size)

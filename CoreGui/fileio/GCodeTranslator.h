@@ -24,6 +24,7 @@ public:
     QString name() const override;
     // One path on the first cut layer, or null when no line was drawn.
     PathShape *importData(const char *data, qint64 size) override;
+    qint64 maxImportBytes() const override;
 
     // The state of the program as read so far. Cleared by the constructor and at the start
     // of every import; left as the last line made it afterwards.

@@ -1,5 +1,6 @@
 #include "fileio/KFPJTranslator.h"
 
+#include "core/SafeFileRead.h"
 #include "document/LaserDocument.h"
 #include "document/image/DocumentImageCache.h"
 #include "document/shapes/BitmapShape.h"
@@ -38,6 +39,11 @@ KFPJTranslator::~KFPJTranslator() = default;
 QString KFPJTranslator::name() const
 {
     return QStringLiteral("KFPJ");
+}
+
+qint64 KFPJTranslator::maxImportBytes() const
+{
+    return kMaxProjectFileBytes;
 }
 
 GroupShape *KFPJTranslator::importData(const char *data, qint64 size)

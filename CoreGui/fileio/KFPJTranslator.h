@@ -19,6 +19,7 @@ public:
     // The file's top-level shapes, mirrored to the current view settings, or null when the
     // file yields no shape.
     GroupShape *importData(const char *data, qint64 size) override;
+    qint64 maxImportBytes() const override;
 };
 
 // The registry's factory.

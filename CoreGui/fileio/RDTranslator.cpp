@@ -1,5 +1,6 @@
 #include "fileio/RDTranslator.h"
 
+#include "core/SafeFileRead.h"
 #include "document/CutLayerLists.h"
 #include "document/LayerColorMatch.h"
 #include "laser/RuidaScramble.h"
@@ -94,6 +95,11 @@ RDTranslator::~RDTranslator() = default;
 QString RDTranslator::name() const
 {
     return QStringLiteral("Ruida UFile");
+}
+
+qint64 RDTranslator::maxImportBytes() const
+{
+    return kMaxMachineJobFileBytes;
 }
 
 GroupShape *RDTranslator::importData(const char *data, qint64 size)

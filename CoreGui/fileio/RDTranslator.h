@@ -39,6 +39,7 @@ public:
     QString name() const override;
     // The cut moves in millimetres, or null when the file holds none.
     GroupShape *importData(const char *data, qint64 size) override;
+    qint64 maxImportBytes() const override;
     // Keeps the open path when it has primitives (else drops it) and opens the next one on
     // the layer matching the job layer's colour (the first layer when it has none).
     void startPath(uint8_t layer);

@@ -1,4 +1,5 @@
 #include "fileio/ScanOffsetFile.h"
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
 
 #include <QDebug>
@@ -97,8 +98,18 @@ ScanOffsetFile::Contents ScanOffsetFile::parse(const QByteArray &data)
 
 ScanOffsetFile::Contents ScanOffsetFile::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return parse(file.readAll());
+    // A scanning-offset table is a settings file: a pipe, a device or a huge file is refused
+    // unread, with the reason.
+    QByteArray data;
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, data);
+    if (!read.ok()) {
+        qDebug().noquote() << "Scanning offsets:" << path << "not read:" << read.reason;
+        Contents out;
+        if (read.refusal != FileReadRefusal::Missing)
+            out.reason = read.reason;
+        return out;
+    }
+    if (data.isEmpty())
+        qDebug().noquote() << "Scanning offsets:" << path << "is empty";
+    return parse(data);
 }

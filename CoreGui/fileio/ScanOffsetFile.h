@@ -24,6 +24,9 @@ public:
     {
         Status status = Status::Unreadable;
         QList<ReverseInterval> rows;
+        // Unreadable: why the file that is there was refused; empty for an empty or a missing
+        // file.
+        QString reason;
     };
 
     // The indented document of the rows, in list order.

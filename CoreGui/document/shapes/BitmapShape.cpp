@@ -624,7 +624,9 @@ bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document, QSt
     }
     QByteArray data;
     const FileReadResult read = readRegularFile(openPath, kMaxPictureFileBytes, data);
-    if (read.refusal == FileReadRefusal::Missing || read.refusal == FileReadRefusal::Unreadable) {
+    // Only a name that is not there is "not found"; a file the system will not let us read
+    // is there, and the refusal below gives the system's reason.
+    if (read.refusal == FileReadRefusal::Missing) {
         const QString title = QCoreApplication::translate(kContext, "Image not found");
         const QString text = QCoreApplication::translate(kContext, "The image file '") + path
                            + QCoreApplication::translate(kContext, "' could not be found");

@@ -75,8 +75,9 @@ public:
                       bool applyFit, bool useScale);
     // Reads and decodes the file; a moved file is looked for in the document's folder, and
     // the image is shared through that document's cache. document null: the current one. A
-    // file that does not open is reported through the installed message boxes. A name that is
-    // no regular file, or a file over kMaxPictureFileBytes, is not read: the reason goes to
+    // file that is not there is reported through the installed message boxes. A name that is
+    // no regular file, a file the system will not let be read, or a file over
+    // kMaxPictureFileBytes, is not read: the reason goes to
     // *refusal when given, else to the reading document's load warnings when one is given,
     // else to a message box. decoder decodes the bytes (null: on this thread).
     bool loadFromFile(const QString &path, LaserDocument *document = nullptr, QString *refusal = nullptr,

@@ -5,23 +5,22 @@
 #include <QDebug>
 #include <QFileInfo>
 
-namespace {
-// The largest SHX fonts (the big CJK ones) are a few MB.
-constexpr qint64 kMaxShxFontBytes = qint64(16) << 20;
-} // namespace
-
 bool ShxFont::load(const QString &filePath)
 {
     path = filePath;
     baseName = QFileInfo(filePath).completeBaseName();
-    // Read at every start from the folder the preferences name: only a regular file within the
-    // bound. A refused file reads as empty and is refused below.
+    // Only a regular file within the bound is read: a huge file in the font folder never
+    // fills the memory at start-up.
     QByteArray data;
-    const FileReadResult read = readRegularFile(filePath, kMaxShxFontBytes, data);
-    if (!read.ok())
-        qWarning().noquote() << "SHX font" << filePath << "not read:" << read.reason;
-    if (!renderer.parse(data))
+    const FileReadResult read = readRegularFile(filePath, kMaxFontFileBytes, data);
+    if (!read.ok()) {
+        qDebug().noquote() << "SHX font" << filePath << "not read:" << read.reason;
         return false;
+    }
+    if (!renderer.parse(data)) {
+        qDebug().noquote() << "SHX font" << filePath << "is not a font that can be read";
+        return false;
+    }
     displayName = renderer.description();
     height = (renderer.capHeight() + renderer.descent()) * renderer.scale();
     return true;

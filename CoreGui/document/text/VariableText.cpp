@@ -5,6 +5,7 @@
 #include "document/LaserDocument.h"
 #include "document/XmlValues.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -32,9 +33,6 @@ QString projectFolder()
     return folder.isEmpty() ? QDir::currentPath() : folder;
 }
 
-// A table of values for thousands of jobs is a few MB.
-constexpr qint64 kMaxCsvFileBytes = qint64(64) << 20;
-
 } // namespace
 
 int VariableText::loadCsv(bool resetRange)
@@ -42,26 +40,31 @@ int VariableText::loadCsv(bool resetRange)
     if (fileName.isEmpty())
         return LoadOk;
 
-    // Read again before every job from the name the project holds: only a regular file within
-    // the bound, so that a FIFO or a device there cannot stop the window.
+    // Only a regular file within the bound is read: a pipe or a device named in a project
+    // never blocks the load.
+    loadError.clear();
     QByteArray bytes;
     QString usedName = fileName;
-    FileReadResult read = readRegularFile(fileName, kMaxCsvFileBytes, bytes);
+    FileReadResult read = readRegularFile(fileName, kMaxVariableTextFileBytes, bytes);
     if (!read.ok()) {
-        qDebug().noquote() << "Unable to find " + fileName << read.reason;
+        qDebug().noquote() << "Unable to find " + fileName;
+        const QString named = read.refusal == FileReadRefusal::Missing ? QString() : read.reason;
         const QString candidate = QDir(projectFolder()).filePath(QFileInfo(fileName).fileName());
         qDebug().noquote() << "Atempting to open " + candidate + " instead.";
-        read = readRegularFile(candidate, kMaxCsvFileBytes, bytes);
+        read = readRegularFile(candidate, kMaxVariableTextFileBytes, bytes);
         if (!read.ok()) {
-            qDebug().noquote() << "Unable to read" << candidate << read.reason;
+            loadError = !named.isEmpty() ? named : read.refusal == FileReadRefusal::Missing ? QString() : read.reason;
             return LoadFileNotFound;
         }
         usedName = candidate;
     }
     fileName = usedName;
 
-    QTextStream stream(bytes);
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
+    QTextStream stream(&file);
     QString text = stream.readAll();
+    file.close();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
     const QStringList records = splitRecords(text);

@@ -36,6 +36,9 @@ public:
     int32_t effectiveIncrement() const { return increment < 1 ? 1 : increment; }
 
     QString fileName;
+    // Why the last load found no file it could read (a pipe, a device, a file over
+    // kMaxVariableTextFileBytes, the system's refusal); empty after a read or a missing file.
+    QString loadError;
     QList<QStringList> rows;
     int32_t recordCount = 0;
     int32_t current = 0;

@@ -1,5 +1,7 @@
 #include "document/translators/Translator.h"
 
+#include "core/SafeFileRead.h"
+
 #include <QCoreApplication>
 
 Translator::~Translator() = default;
@@ -12,6 +14,11 @@ Shape *Translator::importData(const char *, qint64)
 bool Translator::exportShapes(const QList<Shape *> &, QIODevice *)
 {
     return false;
+}
+
+qint64 Translator::maxImportBytes() const
+{
+    return kMaxDrawingFileBytes;
 }
 
 void Translator::setImportError(const QString &reason)

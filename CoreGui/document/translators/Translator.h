@@ -26,6 +26,8 @@ public:
     // Writes the shapes to the open device; false when it failed. A format that only imports
     // exports nothing.
     virtual bool exportShapes(const QList<Shape *> &shapes, QIODevice *device);
+    // The largest file of this format an import reads; a larger one is refused unread.
+    virtual qint64 maxImportBytes() const;
 
     // Why the last import brought nothing, worded to follow "Nothing was imported from the
     // file:" ("not a DXF file"); empty when the translator gave no reason. Whoever asked for

@@ -234,6 +234,12 @@ void DeviceSettingsDialog::on_pbImportOffsets_clicked()
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;
     const ScanOffsetFile::Contents contents = ScanOffsetFile::read(chosen.first());
+    if (!contents.reason.isEmpty()) {
+        MessageBoxes::installed().showWarningMessage(
+            title, tr("The scanning offsets could not be read from %1:\n%2").arg(chosen.first(), contents.reason),
+            false, true);
+        return;
+    }
     if (contents.status != ScanOffsetFile::Status::Rows
         && contents.status != ScanOffsetFile::Status::NotArray)
         return;

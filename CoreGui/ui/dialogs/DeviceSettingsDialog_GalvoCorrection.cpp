@@ -5,6 +5,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
+#include "core/SafeFileRead.h"
 #include "document/DeviceDefinition.h"
 #include "laser/galvo/CorFile.h"
 #include "ui/dialogs/CalibrateGalvoFieldDialog.h"
@@ -103,21 +104,26 @@ void DeviceSettingsDialog_Galvo::on_pbLoadCorFile_clicked()
     const QStringList chosen =
         runFileDialog(this, tr("Load Correction File"), {tr("Correction File (*.cor)")}, nullptr,
                       QString(), kOpenOneFile, QString(), QString());
-    if (chosen.isEmpty() || !QFileInfo(chosen.first()).isFile())
+    // A name that is gone changes nothing; one that is there but is no file (a pipe, a folder,
+    // a device) is refused below as a damaged file is, with the reason.
+    if (chosen.isEmpty() || !QFileInfo::exists(chosen.first()))
         return;
     const QString path = chosen.first();
     Ui_DeviceSettingsDialog_Galvo &f = *form;
+    // A refused file must not look loaded: the path box keeps the previous one, and says why.
+    const auto refuse = [this, &path](const QString &reason) {
+        MessageBoxes::installed().showWarningMessage(
+            tr("Invalid correction file"),
+            tr("'%1' is not a correction file this device can use.").arg(path)
+                + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason),
+            false, true);
+    };
 
     if (device->Name == kJczType) {
         CorFile cor;
         cor.setPath(path);
-        // A refused file must not look loaded: the path box keeps the previous one, and says why.
         if (!usableCorrection(cor)) {
-            MessageBoxes::installed().showWarningMessage(
-                tr("Invalid correction file"),
-                tr("'%1' is not a correction file this device can use.").arg(path)
-                    + (cor.error.isEmpty() ? QString() : QStringLiteral("\n") + cor.error),
-                false, true);
+            refuse(cor.error);
             return;
         }
         f.leCorFilePath->setText(path);
@@ -145,6 +151,13 @@ void DeviceSettingsDialog_Galvo::on_pbLoadCorFile_clicked()
         }
         setCorrectionShapeRowsEnabled(false);
     } else if (device->Name == kTarvoType) {
+        // The board reads the file itself, later and without a bound of its own: only a
+        // regular file of a settings file's size is handed to it.
+        FileReadResult read;
+        if (!openRegularFile(path, kMaxSettingsFileBytes, read)) {
+            refuse(read.reason);
+            return;
+        }
         f.leCorFilePath->setText(path);
         corGovernsScale = true;
         corScaleOverride = false;

@@ -201,10 +201,13 @@ void VariableTextWidget::loadCsv()
 
 void VariableTextWidget::reportLoad(int result)
 {
-    if (result == VariableText::LoadFileNotFound)
+    if (result == VariableText::LoadFileNotFound) {
+        // A file that is there but was refused (a pipe, a device, too large) says why.
+        const QString why = variableText.loadError.isEmpty() ? QString() : QStringLiteral("\n") + variableText.loadError;
         MessageBoxes::installed().showCriticalMessage(
-            tr("CSV file"), tr("The file %1 was not found or cannot be opened.").arg(variableText.fileName));
-    else if (result == VariableText::LoadInconsistentRecord)
+            tr("CSV file"), tr("The file %1 was not found or cannot be opened.").arg(variableText.fileName) + why);
+    }
+    if (result == VariableText::LoadInconsistentRecord)
         MessageBoxes::installed().showCriticalMessage(
             tr("CSV file"), tr("Formatting error in the CSV file on line %1: its records do not all have the same "
                                "number of fields.")

@@ -47,6 +47,7 @@
 
 class AppPrefs;
 class ArtBrowser;
+struct FileReadResult;
 class CameraControlWidget;
 class Connection;
 class ConsoleWidget;
@@ -1184,9 +1185,10 @@ public:
     static constexpr qint64 kImportReadChunk = qint64(4) << 20;
 
 protected:
-    // Opens path for reading; null when it cannot be opened. Tests hand back a device that
-    // changes the file while it is read.
-    virtual std::unique_ptr<QIODevice> openImportFile(const QString &path);
+    // Opens path for reading when it is a regular file of at most maxBytes; null, with the
+    // reason in result, otherwise. Tests hand back a device that changes the file while it is
+    // read.
+    virtual std::unique_ptr<QIODevice> openImportFile(const QString &path, qint64 maxBytes, FileReadResult &result);
     // The import translator for a lower-case suffix; null when no format imports it.
     virtual std::unique_ptr<Translator> createImportTranslator(const QString &suffix);
 

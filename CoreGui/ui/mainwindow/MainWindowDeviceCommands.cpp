@@ -7,6 +7,7 @@
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
 #include "core/MessageBoxes.h"
+#include "core/SafeFileRead.h"
 #include "core/ToolModel.h"
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
@@ -511,21 +512,25 @@ void MainWindow::on_actionUpload_new_Firmware_triggered()
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;
     const QString path = chosen.first();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MessageBoxes::installed().showCriticalMessage(tr("Open failed"), tr("There was an error opening '%1'").arg(path));
+    // A pipe, a device or a file larger than any controller's memory is refused unread.
+    QByteArray firmware;
+    const FileReadResult read = readRegularFile(path, kMaxFirmwareFileBytes, firmware);
+    if (!read.ok()) {
+        MessageBoxes::installed().showCriticalMessage(
+            tr("Open failed"), tr("There was an error opening '%1'").arg(path) + QStringLiteral(": ") + read.reason);
         return;
     }
-    const QByteArray firmware = file.readAll();
-    file.close();
 
     if (!pro) {
         // The controller's start-up program and configuration travel with the firmware when
         // they lie beside it; a missing one goes as empty.
         const QDir folder = QFileInfo(path).absoluteDir();
         const auto readBeside = [&folder](const QString &name) {
-            QFile f(folder.filePath(name));
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            QByteArray bytes;
+            const FileReadResult besideRead = readRegularFile(folder.filePath(name), kMaxSettingsFileBytes, bytes);
+            if (!besideRead.ok() && besideRead.refusal != FileReadRefusal::Missing)
+                qWarning().noquote() << "Glowmark firmware:" << name << "not read:" << besideRead.reason;
+            return bytes;
         };
         if (!uploadGlowmark2Firmware(firmware, readBeside(QStringLiteral("on_boot.gcode")),
                                      readBeside(QStringLiteral("config"))))

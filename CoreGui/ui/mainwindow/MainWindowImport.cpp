@@ -29,7 +29,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <limits>
 #include <new>
 
 namespace {
@@ -182,9 +181,14 @@ Shape *MainWindow::importShapeFile(const QString &path, const QPointF &point, bo
                            .arg(appName(), lowerSuffix, path));
         return nullptr;
     }
-    std::unique_ptr<QIODevice> file = openImportFile(path);
+    // Every format has its bound, as a picture has: a huge file is refused before a byte of it
+    // is read.
+    FileReadResult opened;
+    std::unique_ptr<QIODevice> file = openImportFile(path, translator->maxImportBytes(), opened);
     if (!file) {
-        showOpenFailed(tr("There was an error opening %1").arg(path));
+        const QString text = tr("There was an error opening %1").arg(path);
+        const bool missing = opened.refusal == FileReadRefusal::Missing || opened.reason.isEmpty();
+        showOpenFailed(missing ? text : text + QStringLiteral(": ") + opened.reason);
         return nullptr;
     }
 
@@ -291,12 +295,11 @@ bool MainWindow::importFromCommandPort(const QString &path)
     return true;
 }
 
-std::unique_ptr<QIODevice> MainWindow::openImportFile(const QString &path)
+std::unique_ptr<QIODevice> MainWindow::openImportFile(const QString &path, qint64 maxBytes, FileReadResult &result)
 {
     // A name that is a FIFO or a device is never opened in a way that could wait or read
     // without end.
-    FileReadResult result;
-    std::unique_ptr<QFile> file = openRegularFile(path, std::numeric_limits<qint64>::max(), result);
+    std::unique_ptr<QFile> file = openRegularFile(path, maxBytes, result);
     if (!file)
         qWarning().noquote() << "Import of" << path << "refused:" << result.reason;
     return file;

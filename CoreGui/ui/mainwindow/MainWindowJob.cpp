@@ -6,6 +6,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
+#include "core/SafeFileRead.h"
 #include "core/Version.h"
 #include "document/AutoFeedPrefs.h"
 #include "document/CutLayerUse.h"
@@ -46,8 +47,6 @@ constexpr float kFastPauseInterval = 0.1f;
 constexpr float kNearZeroMaterial = 0.1f;
 // The Ruida controller model whose start height is the material thickness.
 constexpr int kRuidaCloudModel = 14;
-// A machine file this large or larger is not read.
-constexpr qint64 kMaxMachineFileSize = 34359738367LL;
 // The cylinder-correction check's answers that end the job.
 constexpr int kCylinderCancel = 3;
 constexpr int kCylinderShowArea = 4;
@@ -684,17 +683,17 @@ void MainWindow::sendMachineFile(QWidget *parent, bool uploadOnly)
     const QString path = names.first();
     if (device)
         device->setString(QStringLiteral("LastMachineFilePath"), QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "Job: cannot open" << path << file.errorString();
+    // A pipe, a device or a file larger than any job is refused before it could block the
+    // window or fill its memory.
+    QByteArray data;
+    const FileReadResult read = readRegularFile(path, kMaxMachineJobFileBytes, data);
+    if (!read.ok()) {
+        qWarning().noquote() << "Job: cannot open" << path << read.reason;
         boxes.showCriticalMessage(tr("Open failed"),
-                                  tr("%1 was unable to open '%2'").arg(QLatin1String(kAppName), path));
+                                  tr("%1 was unable to open '%2'").arg(QLatin1String(kAppName), path)
+                                      + QStringLiteral(": ") + read.reason);
         return;
     }
-    QByteArray data;
-    if (file.size() < kMaxMachineFileSize)
-        data = file.readAll();
-    file.close();
     if (data.isEmpty() || !document)
         return;
     // The file goes out under its own name; the project's name is back once it is sent.

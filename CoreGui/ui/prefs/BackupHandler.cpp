@@ -71,11 +71,23 @@ PrefsBackupHandler::PrefsBackupHandler(const QString &folder)
 
 QString PrefsBackupHandler::describe(const QFileInfo &file) const
 {
+    QString text = createdLine(file);
+    // As for a machine-settings backup: a FIFO, a device, a huge file or one that is not JSON
+    // is named as such, not summed up as a backup without devices.
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(file.absoluteFilePath(), kMaxSettingsFileBytes, bytes);
+    if (!read.ok())
+        return text + BackupHandlerTexts::tr("Not read: %1").arg(read.reason.toHtmlEscaped());
+    if (bytes.isEmpty())
+        return text + BackupHandlerTexts::tr("The file is empty.");
+    QJsonParseError error;
+    QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return text + BackupHandlerTexts::tr("Not read: %1").arg(error.errorString().toHtmlEscaped());
     // A target with nothing in it: the summary needs the device list alone and must leave the
     // running program's layers, default settings and units as they are.
     AppPrefs scratch;
     scratch.readFile(file.absoluteFilePath(), kSummaryRetryMs, AppPrefsTarget{});
-    QString text = createdLine(file);
     if (scratch.DeviceList.isEmpty()) {
         text += BackupHandlerTexts::tr("No configured devices found.\n\n");
         return text;

@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
+#include "core/SafeFileRead.h"
 #include "document/DocumentPrefs.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
@@ -194,16 +195,17 @@ void NestJob::handOff(const QList<Shape *> &shapes)
         return;
 
     // Its placements.
-    QFile nested(chosen.first());
-    if (!nested.open(QIODevice::ReadOnly)) {
-        qDebug() << "Nesting: cannot open" << chosen.first() << nested.errorString();
+    // A pipe, a device or a huge file is refused unread, with the reason.
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(chosen.first(), kMaxDrawingFileBytes, bytes);
+    if (!read.ok()) {
+        qDebug() << "Nesting: cannot open" << chosen.first() << read.reason;
         boxes.showCriticalMessage(QCoreApplication::translate(kContext, "Import Nested SVG"),
                                   QCoreApplication::translate(kContext, "The nested file could not be opened:\n%1")
-                                      .arg(QDir::toNativeSeparators(chosen.first())));
+                                          .arg(QDir::toNativeSeparators(chosen.first()))
+                                      + QStringLiteral("\n") + read.reason);
         return;
     }
-    const QByteArray bytes = nested.readAll();
-    nested.close();
     if (!readNestedSvg(bytes)) {
         boxes.showCriticalMessage(
             QCoreApplication::translate(kContext, "Import Nested SVG"),
@@ -323,16 +325,17 @@ void NestJob::removeExchangeFile()
 {
     if (exchangeFile.isEmpty())
         return;
-    QFile file(exchangeFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return; // gone already
-    const QByteArray now = file.readAll();
-    file.close();
+    // Gone already, or no longer the file written (a pipe or a device put in its place) and
+    // so not ours to remove.
+    QByteArray now;
+    if (!readRegularFile(exchangeFile, kMaxDrawingFileBytes, now).ok())
+        return;
     // The user may have saved the nested result under the name on the clipboard.
     if (digestOf(now) != exchangeDigest) {
         qDebug() << "Nesting: kept" << exchangeFile << "since it changed after it was written";
         return;
     }
+    QFile file(exchangeFile);
     if (!file.remove())
         qDebug() << "Nesting: cannot remove" << exchangeFile << file.errorString();
 }

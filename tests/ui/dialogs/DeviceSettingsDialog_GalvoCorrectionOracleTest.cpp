@@ -10,12 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using testsupport::GalvoSettingsBed;
 
@@ -256,6 +261,44 @@ TEST_F(GalvoCorrectionOracle, AFileTheJczDeviceCannotUseIsRefusedWithAWarning)
         EXPECT_DOUBLE_EQ(f.sbG2_Scale->value(), 90.0);
         EXPECT_DOUBLE_EQ(f.sbPageWidth->value(), width);
         expectEnables(f, {false, true, false});
+    }
+}
+
+TEST_F(GalvoCorrectionOracle, APipeAFolderOrADeviceIsRefusedWithTheReason)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file("pipe.cor")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.cor")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file("zero.cor")));
+    struct Row
+    {
+        const char *name;
+        const char *reason;
+    };
+    const Row rows[] = {
+        {"pipe.cor", "pipe"},
+        {"folder.cor", "folder"},
+        {"zero.cor", "device"},
+    };
+    for (const char *type : {"JCZFiber", "TARVOFiber"}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(type) + " / " + row.name);
+            GalvoSettingsBed bed{QLatin1String(type)};
+            bed.device.setString(QStringLiteral("CorrectionFile"), file("shape_only.cor"));
+            testsupport::ScriptedFileDialog files;
+            bed.open();
+            QElapsedTimer clock;
+            clock.start();
+            load(bed, files, file(row.name));
+            EXPECT_LT(clock.elapsed(), 2000);
+            ASSERT_EQ(bed.boxes.shown.size(), 1);
+            EXPECT_EQ(bed.boxes.shown[0].title, "Invalid correction file");
+            EXPECT_TRUE(bed.boxes.shown[0].text.startsWith(
+                QStringLiteral("'%1' is not a correction file this device can use.\n").arg(file(row.name))))
+                << bed.boxes.shown[0].text.toStdString();
+            EXPECT_TRUE(bed.boxes.shown[0].text.contains(QLatin1String(row.reason)))
+                << bed.boxes.shown[0].text.toStdString();
+            EXPECT_EQ(bed.ui().leCorFilePath->text(), file("shape_only.cor"));
+        }
     }
 }
 

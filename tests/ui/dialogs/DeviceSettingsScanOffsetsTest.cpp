@@ -34,6 +34,8 @@
 #include <cmath>
 #include <functional>
 
+#include <sys/stat.h>
+
 using testsupport::DeviceSettingsBed;
 
 namespace {
@@ -303,7 +305,12 @@ TEST(ScanOffsetImport, TakesRowsSortedAndChangesNothingOnBadFiles)
         bool asked;
         QList<float> speeds;
         bool logged = false;
+        const char *refusal = nullptr; // the reason the one warning gives
     };
+    const QString pipe = dir.filePath(QStringLiteral("pipe.kfso"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.kfso"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
     const Case cases[] = {
         {"rows of any order land sorted, an equal speed replaced", {}, unsorted, {}, false,
          {100, 300}},
@@ -314,6 +321,9 @@ TEST(ScanOffsetImport, TakesRowsSortedAndChangesNothingOnBadFiles)
         {"no table: nothing", {{50, 0, 0}}, other, {}, false, {50}},
         {"a missing file: nothing", {{50, 0, 0}}, dir.filePath(QStringLiteral("none.kfso")), {},
          false, {50}},
+        {"a pipe is refused with the reason", {{50, 0, 0}}, pipe, {}, false, {50}, false, "it is a pipe, not a file"},
+        {"a device is refused with the reason", {{50, 0, 0}}, zero, {}, false, {50}, false,
+         "it is a device, not a file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,6 +349,14 @@ TEST(ScanOffsetImport, TakesRowsSortedAndChangesNothingOnBadFiles)
         EXPECT_EQ(bed.ui().twScanOffset->topLevelItemCount(), c.speeds.size());
         EXPECT_EQ(log.contains(QStringLiteral("Scanning offsets parse error:")), c.logged);
         EXPECT_TRUE(bed.dialog->scanList(0).isEmpty()) << "only the shown list";
+        if (c.refusal) {
+            ASSERT_EQ(bed.boxes.shown.size(), 1);
+            EXPECT_EQ(bed.boxes.shown.first().title, QStringLiteral("Import Scanning Offsets"));
+            EXPECT_EQ(bed.boxes.shown.first().text, QStringLiteral("The scanning offsets could not be read from %1:\n%2")
+                                                        .arg(c.file, QLatin1String(c.refusal)));
+        } else if (!c.asked) {
+            EXPECT_TRUE(bed.boxes.shown.isEmpty());
+        }
     }
 }
 

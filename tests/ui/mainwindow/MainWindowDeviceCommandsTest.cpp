@@ -38,6 +38,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 using testsupport::FakeProtocol;
 using testsupport::InstalledMessageBoxes;
 using testsupport::LaserEventRecorder;
@@ -596,6 +598,38 @@ TEST_F(MainWindowDeviceCommandsTest, GlowmarkFirmwareTakesItsCompanionFiles)
         window->on_actionUpload_new_Firmware_triggered();
         EXPECT_EQ(window->uploads.size(), 1);
         EXPECT_EQ(titles(boxes), QStringList{"Open failed"});
+    }
+    // A pipe, a device or a file larger than any controller's flash is refused at once, with
+    // the reason, and nothing goes to the controller.
+    struct Hostile
+    {
+        QString path;
+        const char *reason;
+    };
+    const Hostile hostile[] = {
+        {dir.filePath("pipe.bin"), "it is a pipe, not a file"},
+        {dir.filePath("zero.bin"), "it is a device, not a file"},
+        {dir.filePath("huge.bin"), "it is larger than"},
+    };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(hostile[0].path).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), hostile[1].path));
+    {
+        QFile f(hostile[2].path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(3) << 30));
+    }
+    for (const Hostile &h : hostile) {
+        SCOPED_TRACE(h.reason);
+        ScriptedMessageBoxes boxes;
+        boxes.fileAnswers = {{h.path}};
+        InstalledMessageBoxes installed(boxes);
+        window->on_actionUpload_new_Firmware_triggered();
+        EXPECT_EQ(window->uploads.size(), 1);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].title, "Open failed");
+        const QString opening = QStringLiteral("There was an error opening '%1': %2").arg(h.path, QLatin1String(h.reason));
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(opening))
+            << boxes.shown[0].text.toStdString();
     }
     driver.name = QString::fromLatin1(MainWindow::kGlowmarkProName);
     {

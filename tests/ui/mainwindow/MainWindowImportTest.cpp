@@ -5,6 +5,7 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
+#include "core/SafeFileRead.h"
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
 #include "document/MainSelection.h"
@@ -42,10 +43,14 @@
 #include <QUdpSocket>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <stdexcept>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::InstalledMessageBoxes;
 using testsupport::ScriptedMessageBoxes;
@@ -108,10 +113,10 @@ public:
     QMap<QString, std::function<Shape *()>> artwork;
 
 protected:
-    std::unique_ptr<QIODevice> openImportFile(const QString &path) override
+    std::unique_ptr<QIODevice> openImportFile(const QString &path, qint64 maxBytes, FileReadResult &result) override
     {
         if (shortenTo < 0)
-            return MainWindow::openImportFile(path);
+            return MainWindow::openImportFile(path, maxBytes, result);
         auto file = std::make_unique<ShortenedFile>(path, shortenTo);
         if (!file->open(QIODevice::ReadOnly))
             return nullptr;
@@ -365,6 +370,60 @@ TEST_F(MainWindowImportTest, FailuresAreShownAndChangeNothing)
             EXPECT_EQ(queued.last(), qMakePair(row.status, 0));
         }
         QFile::remove(path);
+    }
+}
+
+// A picture that is there but cannot be read is neither "not found" nor corrupt: the Import
+// command says so once, with the system's reason, and adds nothing.
+TEST_F(MainWindowImportTest, APictureThatIsThereButCannotBeReadSaysWhyInOneBox)
+{
+    addPlainShape();
+    struct Row
+    {
+        const char *what;
+        std::function<bool(const QString &)> make;
+        const char *reason;
+        bool asRootToo; // root reads a file whatever its mode
+    };
+    const Row rows[] = {
+        {"a link to itself",
+         [](const QString &p) {
+             const QByteArray name = QFile::encodeName(p);
+             return ::symlink(name.constData(), name.constData()) == 0;
+         },
+         "Too many levels of symbolic links", true},
+        {"a link to a device", [](const QString &p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
+         "it is a device, not a file", true},
+        {"a folder", [](const QString &p) { return QDir().mkdir(p); }, "it is a folder, not a file", true},
+        {"mode 000",
+         [this](const QString &p) {
+             return testsupport::writeBytes(p, "not read") && ::chmod(QFile::encodeName(p).constData(), 0) == 0;
+         },
+         "Permission denied", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!row.asRootToo && ::geteuid() == 0) {
+            std::cout << row.what << ": skipped, root reads it" << std::endl;
+            continue;
+        }
+        const QString path = files.filePath(QStringLiteral("x.png"));
+        ASSERT_TRUE(row.make(path));
+        boxes.shown.clear();
+
+        EXPECT_FALSE(window->importProjectShapes(path, QPointF(50, 50), true, false));
+
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown.first().title, "Open failed");
+        EXPECT_EQ(boxes.shown.first().text,
+                  QStringLiteral("Unable to open image '%1': ").arg(path) + QLatin1String(row.reason))
+            << boxes.shown.first().text.toStdString();
+        EXPECT_EQ(appGlobals.document->shapeCount(), 1);
+        EXPECT_FALSE(appGlobals.undoStack.canUndo());
+        if (QFileInfo(path).isDir())
+            QDir().rmdir(path);
+        else
+            QFile::remove(path);
     }
 }
 

@@ -23,6 +23,8 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -381,10 +383,20 @@ TEST_F(NestJobTest, BadReturnsChangeNothing)
     for (int i = 0; i < 300; ++i)
         deep += "</g>";
     deep += "</svg>";
-    struct Case { const char *name; QByteArray file; bool choose; bool missing; bool reported; };
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        bool choose, missing, reported;
+        const char *reason = nullptr; // a file put in the chosen one's place, refused with this
+    };
     const Case cases[] = {
         {"no file chosen", {}, false, false, false},
         {"file gone", {}, true, true, true},
+        // Put in the chosen file's place, each is refused unread with the reason.
+        {"a pipe", {}, true, false, true, "it is a pipe, not a file"},
+        {"a link to /dev/zero", {}, true, false, true, "it is a device, not a file"},
+        {"3 GB of nothing", {}, true, false, true, "it is larger than 1.00 GiB"},
         {"not XML", "<svg><g transform=\"translate(5,0)\"><path id=\"1\"></svg>", true, false, true},
         {"past the depth cap", deep, true, false, true},
         {"unknown ids", placedPaths({{7, "translate(5,0)"}, {0, "translate(5,0)"}}), true, false, false},
@@ -402,8 +414,21 @@ TEST_F(NestJobTest, BadReturnsChangeNothing)
         makeReturn = nullptr;
         if (c.choose)
             answerWith(c.file);
-        if (c.missing)
+        if (c.missing || c.reason)
             QFile::remove(boxes.fileAnswers.first().first());
+        const QString chosen = c.choose ? boxes.fileAnswers.first().first() : QString();
+        if (c.reason) {
+            const QString kind = QLatin1String(c.name);
+            if (kind == QLatin1String("a pipe")) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+            } else if (kind == QLatin1String("a link to /dev/zero")) {
+                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), chosen));
+            } else {
+                QFile f(chosen);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(f.resize(qint64(3) << 30));
+            }
+        }
         NestJob run;
         run.downloadFolder = folder.path();
         run.run({shape.get()});
@@ -414,6 +439,11 @@ TEST_F(NestJobTest, BadReturnsChangeNothing)
         EXPECT_EQ(boxes.shown.size(), c.reported ? 2 : 1);
         if (c.reported) {
             EXPECT_EQ(boxes.shown.last().icon, "critical");
+        }
+        if (c.reason) {
+            EXPECT_TRUE(boxes.shown.last().text.contains(QStringLiteral("\n") + QLatin1String(c.reason)))
+                << boxes.shown.last().text.toStdString();
+            QFile::remove(chosen);
         }
     }
 }
