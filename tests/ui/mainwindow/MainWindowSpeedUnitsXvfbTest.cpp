@@ -227,6 +227,18 @@ TEST_F(MainWindowSpeedUnitsXvfb, EverySpeedFollowsTheUnitChosenInDeviceSettings)
         typeInto(jogSpeed, QLatin1String(c.jog));
         EXPECT_NEAR(appGlobals.toolModel.settings()->jogSpeed(), QByteArray(c.jog).toDouble() / c.factor, 1e-3);
     }
+
+    // With no layer chosen the box keeps the last speed it showed, in the unit chosen since.
+    list()->clearSelection();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->selectedCutSetting(), nullptr);
+    const double shown = storedSpeed();
+    for (const int kind : {3, kMmPerMinKind, kMmPerMinKind}) {
+        SCOPED_TRACE(kind);
+        chooseUnit(kind);
+        EXPECT_NEAR(window->ui->sbSpeed->value(), shown * appGlobals.deviceUnits.speedFactor,
+                    std::pow(10.0, -window->ui->sbSpeed->decimals()));
+    }
 }
 
 TEST(MainWindowSpeedUnitsXvfbRun, UnderARealXServer)
