@@ -36,13 +36,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFont>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -214,8 +214,11 @@ TEST_F(MainWindowDialogFitTest, CutSettingsEditorFitsTheScreenWithEveryFieldInRe
         auto *buttons = d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
         auto *scroll = d->findChild<QScrollArea *>(QStringLiteral("saForm"));
         auto *mode = d->findChild<QComboBox *>(QStringLiteral("cbCutMode"));
-        auto *pages = d->findChild<QStackedWidget *>(QStringLiteral("swTypePane"));
-        ASSERT_TRUE(buttons && scroll && mode && pages);
+        if (!buttons || !scroll || !mode) {
+            ADD_FAILURE() << "the editor lacks its buttons, its scroll area or its cut mode";
+            d->reject();
+            return;
+        }
         QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
         const auto onScreen = [&](QWidget *w) { return screen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())); };
         testsupport::keepWidgetShot(d, "cut_settings_editor_1366x768.png");
@@ -262,6 +265,9 @@ TEST_F(MainWindowDialogFitTest, CutSettingsEditorFitsTheScreenWithEveryFieldInRe
     appGlobals.document->modified = false;
 }
 
+// How much wider than this platform's the line is drawn with a desktop's fonts.
+constexpr double kDesktopFontScale = 1.3;
+
 // A driver that says the controller reported its rates, as a GRBL controller's "$$" does: the
 // preview names them on its statistics line, the longest it gets.
 class RatesReportedProtocol : public testsupport::FakeProtocol
@@ -291,6 +297,11 @@ TEST_F(MainWindowDialogFitTest, ThePreviewsStatisticsLineWrapsWithinTheScreen)
     rect->cutSetting = appGlobals.cutLayers.at(0);
     rect->setTransform(Matrix2x3::fromTranslation({100.0f, 100.0f}));
     appGlobals.document->addShape(rect, true);
+    // The fonts of a desktop draw the line wider than this platform's: as wide as the screen.
+    const QFont font = QApplication::font();
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() * kDesktopFontScale);
+    QApplication::setFont(larger);
 
     bool opened = false;
     QTimer watch;
@@ -311,6 +322,7 @@ TEST_F(MainWindowDialogFitTest, ThePreviewsStatisticsLineWrapsWithinTheScreen)
             stats->fontMetrics().boundingRect(QRect(0, 0, room.width(), kTall), Qt::TextWordWrap | Qt::AlignCenter, text);
         std::cout << "statistics line: " << stats->fontMetrics().horizontalAdvance(text) << " px of text in "
                   << room.width() << " x " << room.height() << std::endl;
+        EXPECT_GT(stats->fontMetrics().horizontalAdvance(text), screen.width()) << "the line fits unwrapped";
         EXPECT_LE(needed.width(), room.width()) << text.toStdString();
         EXPECT_LE(needed.height(), room.height()) << text.toStdString();
         testsupport::keepWidgetShot(d, "preview_1366x768.png");
@@ -319,6 +331,7 @@ TEST_F(MainWindowDialogFitTest, ThePreviewsStatisticsLineWrapsWithinTheScreen)
     watch.start(kWatchMs);
     window->ui->actionPreview->trigger();
     watch.stop();
+    QApplication::setFont(font);
     EXPECT_TRUE(opened);
     appGlobals.protocol = driver;
     appGlobals.document->removeShape(rect, true);
