@@ -71,6 +71,8 @@ void Protocol_GCode_Thread::runJobRequest()
     m_refusals.clear();
     m_haltReply.clear();
     m_haltLine = 0;
+    m_jobErrorsSaid.clear();
+    m_noteJobErrors = true;
     // A stop raised before this job was left belongs to nothing that runs now; one raised
     // for it (between SendJob and this start) ends it before its first line. A pause raised
     // while no job ran is stale either way.
@@ -106,6 +108,7 @@ void Protocol_GCode_Thread::runJobRequest()
     abortRequest = false;
     // The answers to the abort texts say nothing about the job.
     protocol->lastReplyOk = completed;
+    m_noteJobErrors = false;
     if (!stopRequest)
         recordJobEnd(stopped, completed, transferMode != 0);
     if (state == Streaming || state == AwaitingReply)
@@ -160,7 +163,10 @@ void Protocol_GCode_Thread::recordJobEnd(bool stopped, bool completed, bool send
         text = translated(QT_TRANSLATE_NOOP("gcode_thread", "Stream halted by an error at line %1")).arg(line);
     }
     protocol->storeJobEnd(kind, line, text);
-    message(text, level);
+    // The window shows the stored ending on its status line in any case; the console needs
+    // it only where no error line of the job said it already.
+    if (!m_jobErrorsSaid.contains(text))
+        message(text, level);
 }
 
 bool Protocol_GCode_Thread::noteRefusal(const QByteArray &received)

@@ -366,6 +366,7 @@ void Protocol_GCode_Thread::dropConnection()
     motionReported = false;
     m_owedAnswers = 0;
     m_unlockSent = false;
+    m_settingSent = false;
     busy = false;
     deviceWorking = false;
     statusQueryOutstanding = false;
@@ -521,6 +522,7 @@ void Protocol_GCode_Thread::checkCommandStall()
             ProtocolMsgCallback::kLevelError);
     m_awaitingAnswer = false;
     m_judgedSilent = true;
+    m_settingSent = false;
     controllerAnswering = false;
     statusQueryOutstanding = false;
     protocol->lastReplyOk = false;
@@ -576,9 +578,12 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
             // GRBL answers the line end of "?\n" with an "ok" after the report.
             if (statusReply && m_statusQueryOwesOk)
                 oweAnswer();
-            // A refused unlock or homing leaves the lock as it is.
-            if (m_awaitedSequence != 0)
+            // A refused unlock or homing leaves the lock as it is, a refused setting the
+            // value the controller had.
+            if (m_awaitedSequence != 0) {
                 m_unlockSent = false;
+                m_settingSent = false;
+            }
             const bool positive = line.startsWith("ok") || statusReply
                 || (xToolDialect && line.at(0) == 'M');
             protocol->ready = true;
@@ -785,6 +790,10 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
                 controllerLocked = false;
                 alarmCode = 0;
             }
+            if (m_settingSent) {
+                m_settingSent = false;
+                noteControllerSetting(m_sentSetting, m_sentSettingValue);
+            }
         }
         if (echoOk)
             message(QString::fromLatin1(text), ProtocolMsgCallback::kLevelInfo);
@@ -833,11 +842,7 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
             float value = valueText.toFloat(&ok);
             if (!ok)
                 value = 0.0f;
-            storeSetting(number, value);
-            if (number == kLaserModeSetting && UsesGrblReplies()) {
-                laserModeOffReported = value == 0.0f;
-                laserModeOnReported = value != 0.0f;
-            }
+            noteControllerSetting(number, value);
             // Without laser mode GRBL keeps the spindle output on through the G0 moves of a
             // variable-power program.
             if (number == kLaserModeSetting && value == 0.0f && !m_laserModeWarned && UsesGrblReplies()
@@ -988,6 +993,39 @@ void Protocol_GCode_Thread::noteUnlockText(const QByteArray &text)
 {
     if (text.startsWith('$') && UsesGrblReplies() && (text.startsWith("$H") || text.trimmed() == "$X"))
         m_unlockSent = true;
+}
+
+void Protocol_GCode_Thread::noteSettingText(const QByteArray &text)
+{
+    m_settingSent = false;
+    if (!text.startsWith('$') || !UsesGrblReplies())
+        return;
+    // One line of GRBL's own form: "$", the setting's number, "=", the value.
+    const QByteArray line = text.trimmed();
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 2 || line.contains('\n'))
+        return;
+    const QByteArray number = line.mid(1, eq - 1);
+    if (!std::all_of(number.cbegin(), number.cend(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return;
+    bool numberOk = false;
+    bool valueOk = false;
+    const int32_t setting = number.toInt(&numberOk, 10);
+    const float value = line.mid(eq + 1).toFloat(&valueOk);
+    if (!numberOk || !valueOk)
+        return;
+    m_sentSetting = setting;
+    m_sentSettingValue = value;
+    m_settingSent = true;
+}
+
+void Protocol_GCode_Thread::noteControllerSetting(int32_t number, float value)
+{
+    storeSetting(number, value);
+    if (number == kLaserModeSetting && UsesGrblReplies()) {
+        laserModeOffReported = value == 0.0f;
+        laserModeOnReported = value != 0.0f;
+    }
 }
 
 // ---- Worker operations: what a worker without a dialect of its own answers -----------------
@@ -1214,6 +1252,8 @@ QList<AxisPosition> Protocol_GCode_Thread::probeResults() const
 
 void Protocol_GCode_Thread::message(const QString &text, int level)
 {
+    if (m_noteJobErrors && level == ProtocolMsgCallback::kLevelError && m_jobErrorsSaid.size() < kJobErrorsNoted)
+        m_jobErrorsSaid.insert(text);
     if (protocol && protocol->messageCallback)
         protocol->messageCallback->ProtocolMessage(text, level);
 }
@@ -1273,6 +1313,7 @@ void Protocol_GCode_Thread::sendPendingText()
     statusQueryOutstanding = false;
     m_statusQueryOwesOk = false;
     noteUnlockText(text);
+    noteSettingText(text);
     text = wireQuery(text);
 
     if (!text.isEmpty() && text.size() < kLargeTextBytes) {

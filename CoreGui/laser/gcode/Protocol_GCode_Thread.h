@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QThread>
 
@@ -202,6 +203,9 @@ public:
     static constexpr int32_t kOwedAnswerMs = 2000;
     // The distinct refusals a failed job's ending names before it cuts the list.
     static constexpr int kRefusalsNamed = 3;
+    // The distinct error texts of a job kept to compare its ending with; a job refused line by
+    // line says the same few texts again and again.
+    static constexpr qsizetype kJobErrorsNoted = 64;
     // GRBL's laser mode setting: 0 keeps the laser on through rapid moves of an M4 program.
     static constexpr int32_t kLaserModeSetting = 32;
 
@@ -328,6 +332,11 @@ protected:
     void oweAnswer();
     // Notes that `text` unlocks the controller once it is answered "ok".
     void noteUnlockText(const QByteArray &text);
+    // Notes a GRBL setting line ("$32=1") sent as a command: once the controller answers it
+    // "ok", the setting is known with that value, as "$$" would now report it.
+    void noteSettingText(const QByteArray &text);
+    // A setting the controller reported or took: stored, and laser mode ($32) followed.
+    void noteControllerSetting(int32_t number, float value);
     // Writes `text` straight to the controller, outside the request block.
     void writeDirect(const QByteArray &text, bool echo);
     // Sleeps `ms` milliseconds in short slices; false when a stop was requested meanwhile.
@@ -394,6 +403,9 @@ private:
     // none is outstanding.
     uint64_t m_awaitedSequence = 0;
     bool m_unlockSent = false;      // "$X" or a homing is out: its "ok" unlocks
+    bool m_settingSent = false;     // a "$n=value" command is out: its "ok" sets the value
+    int32_t m_sentSetting = 0;
+    float m_sentSettingValue = 0.0f;
     bool m_pollReading = false;     // pollPosition reads its own answer
     int32_t m_owedAnswers = 0;      // "ok" lines GRBL owes for polls answered by their report
     QElapsedTimer m_owedSince;
@@ -413,6 +425,10 @@ private:
     QByteArray m_haltReply;         // the alarm that ended the job
     int32_t m_haltLine = 0;         // the line the job's halt is at
     bool m_laserModeWarned = false; // since the connection opened
+    // The error texts said while the running job went on: its ending, when one of them
+    // already named it (a fault, a lost link, a silent controller), is not said again.
+    QSet<QString> m_jobErrorsSaid;
+    bool m_noteJobErrors = false;
     bool m_settingsAsked = false;   // the start-up settings query is out, the NGC query due
     // While a job's ending writes its abort texts, answers are noted here instead of freeing
     // the request block.

@@ -423,7 +423,8 @@ void CutSettingEdit::showTypePage(int type)
     }
     f.swTypePane->setMaximumHeight(page == kImagePage ? std::max(imagePageHeight, f.swTypePane->sizeHint().height())
                                                       : std::max(lineFillPageHeight, f.swTypePane->sizeHint().height()));
-    adjustSize();
+    // Sized to the page as at its showing: the scroll area's own hint would shrink it.
+    showSizing();
 }
 
 // --- Storing ---

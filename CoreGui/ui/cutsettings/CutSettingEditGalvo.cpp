@@ -327,7 +327,8 @@ void CutSettingEditGalvo::showTypePage(int type)
         f.lineCutAfter->setEnabled(false);
     }
     f.pbEditTiming->setText(tr("Show Timings"));
-    adjustSize();
+    // Sized to the page as at its showing: the scroll area's own hint would shrink it.
+    showSizing();
 }
 
 // --- Storing ---
@@ -808,7 +809,7 @@ void CutSettingEditGalvo::on_pbEditTiming_clicked()
     } else {
         f.swTypePane->setCurrentIndex(kTimingPage);
         f.pbEditTiming->setText(tr("Hide Timings"));
-        adjustSize();
+        showSizing();
     }
 }
 

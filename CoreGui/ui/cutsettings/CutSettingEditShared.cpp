@@ -16,6 +16,7 @@
 #include "ui/cutsettings/Ui_CutSettingEdit.h"
 #include "ui/cutsettings/Ui_CutSettingEditGalvo.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/prefs/WindowPlacement.h"
 #include "ui/theme/FormIconSet.h"
 
 #include <QApplication>
@@ -32,11 +33,15 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -696,9 +701,32 @@ void CutSettingEditShared<Ui>::passThroughClicked(bool checked)
 template <class Ui>
 void CutSettingEditShared<Ui>::showSizing()
 {
-    const QSize hint = dialog->sizeHint();
-    dialog->resize(std::min(hint.width(), kMaxDialogWidth), hint.height());
     ui->tabCuts->setMinimumHeight(ui->tabCuts->sizeHint().height());
+    // As tall as the fields want, which a scroll area's own hint is not; then within the
+    // screen, where the fields scroll and the buttons below them stay in reach.
+    // The fields scroll up and down only: the pane keeps its full width, with room for the bar.
+    QScrollArea *scroll = ui->saForm;
+    const int bar = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width() + bar);
+    const QSize hint = dialog->sizeHint() - scroll->sizeHint() + scroll->widget()->sizeHint() + QSize(bar, 0);
+    QSize size(std::min(hint.width(), kMaxDialogWidth), hint.height());
+    const QScreen *screen = dialog->screen();
+    if (!screen) {
+        dialog->resize(size);
+        return;
+    }
+    // Placed before it was sized (centred on the window): moved up or across as far as its
+    // whole, title bar included, then lies on the screen.
+    const QRect available = screen->availableGeometry();
+    size.setHeight(std::min(size.height(), available.height() - kWindowFrameAllowance));
+    dialog->resize(size);
+    const QPoint at = dialog->pos();
+    const QPoint placed(
+        std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())),
+        std::clamp(at.y(), available.top(),
+                   std::max(available.top(), available.bottom() + 1 - size.height() - kWindowFrameAllowance)));
+    if (placed != at)
+        dialog->move(placed);
 }
 
 template <class Ui>

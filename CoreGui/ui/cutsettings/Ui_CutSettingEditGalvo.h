@@ -17,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpacerItem;
 class QSpinBox;
 class QStackedWidget;
@@ -34,6 +35,10 @@ public:
     // Layouts.
     QVBoxLayout *verticalLayout_8 = nullptr;
     QHBoxLayout *horizontalLayout_7 = nullptr;
+    // The palette and the fields scroll inside it: on a 768-pixel screen the tallest page
+    // leaves no room for the buttons below it otherwise. formPane holds horizontalLayout_7.
+    QScrollArea *saForm = nullptr;
+    QWidget *formPane = nullptr;
     QVBoxLayout *verticalLayout_2 = nullptr;
     QHBoxLayout *layoutLinkPath = nullptr;
     QGridLayout *gridHeader = nullptr;

@@ -566,6 +566,13 @@ bool MainWindow::event(QEvent *event)
             ewEdit->setFocus(Qt::OtherFocusReason);
         break;
     case 1003: // settings changed
+        // A unit changed in Device Settings or the preferences is shown, and read back from
+        // the boxes, in the new unit from now on; the support height box is rewritten in it
+        // before the tool bar state stores it.
+        updateUnitLabels();
+        storeToolbarState();
+        updateWindowTitle(true);
+        break;
     case 1026: // save preferences
         storeToolbarState();
         break;

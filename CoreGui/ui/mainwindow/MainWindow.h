@@ -1024,6 +1024,9 @@ public:
     bool rebuildingCutList = false;
     bool redrawingQuickCut = false;
     int quickCutTab = 0;
+    // The speed factor the quick speed box's value is shown in; the box's set-up for new units
+    // takes its value in mm/s.
+    float quickSpeedFactor = 1.0f;
 
     // The list's slots are declared among the others, in the slot table's order.
 

@@ -314,8 +314,14 @@ void MainWindow::updateUnitLabels()
     if (unitsButton)
         unitsButton->setText(display.lengthAbbrev);
 
-    if (ui->sbSpeed)
+    if (ui->sbSpeed && device.speedFactor > 0.0f) {
+        // Shown anew in the device's speed unit, also while no layer rewrites it below.
+        const double mmPerSecond = ui->sbSpeed->value() / double(quickSpeedFactor);
         device.setupSpeedSpinBox(ui->sbSpeed, kSpeedMin, kSpeedMax, kSpeedStep, kSpeedPower);
+        const QSignalBlocker quiet(ui->sbSpeed);
+        ui->sbSpeed->setValue(mmPerSecond * double(device.speedFactor));
+        quickSpeedFactor = device.speedFactor;
+    }
 
     if (ui->sbInterval && ui->lblInterval) {
         if (device.kind >= kFirstInchMmSpeedKind) {

@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -132,6 +133,7 @@ void StoredCoordinatesEditor::appendRow(const UserCoord &coord)
         box->setDecimals(kCoordinateDecimals);
         box->setFrame(false);
         box->setValue(double(values[c - XColumn]) * factor);
+        box->installEventFilter(this);
         table->setCellWidget(row, c, box);
     }
     auto *include = new QTableWidgetItem;
@@ -170,6 +172,21 @@ QList<UserCoord> StoredCoordinatesEditor::editedPositions() const
         out.append(coord);
     }
     return out;
+}
+
+bool StoredCoordinatesEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *box = qobject_cast<QDoubleSpinBox *>(watched);
+        if (box && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            // A spin box leaves Return to its window, whose default button is OK.
+            box->interpretText();
+            table->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void StoredCoordinatesEditor::accept()

@@ -45,6 +45,11 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    // Return in an X, Y or Z cell takes what was typed and ends that cell's edit; the
+    // dialog's OK is not pressed by it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void appendRow(const UserCoord &coord);
     UserCoord rowPosition(int row) const;

@@ -109,6 +109,8 @@ void Ui_PreviewDialog::setupUi(QDialog *dialog)
 
     lblCutStats = label(dialog, "lblCutStats");
     lblCutStats->setAlignment(Qt::AlignCenter);
+    // With the controller's rates named the line is wider than a 1366-pixel screen.
+    lblCutStats->setWordWrap(true);
     verticalLayout->addWidget(lblCutStats);
 
     horizontalLayout_2 = new QHBoxLayout();

@@ -128,6 +128,11 @@ TEST_P(GCodeControllerStateRows, EachBehaviourShowsInTheDriverAndOnTheWire)
         const QString fault = Protocol_GCode_Thread::garbledReplyText();
         EXPECT_EQ(fault, QStringLiteral("The controller sent a reply that cannot be read: the job was halted."));
         EXPECT_GE(rig.messageAt(fault, ProtocolMsgCallback::kLevelError), 0);
+        // Once, as the error that halted the job: the job's ending does not repeat it.
+        int said = 0;
+        for (const auto &m : rig.messages())
+            said += m.text == fault ? 1 : 0;
+        EXPECT_EQ(said, 1);
         const ProtocolJobEnd end = rig.driver->LastJobEnd();
         EXPECT_EQ(end.kind, ProtocolJobEnd::Halted);
         EXPECT_EQ(end.text, fault);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 using namespace gcodetest;
 
@@ -42,11 +43,11 @@ TEST(GCodeJobFaults, EveryFaultEndsTheJobSafely)
     };
     const Row rows[] = {
         {"the link closes", ScriptedGrblPeer::Fault::CloseLink, {},
-         {"2 Connection lost", "-1 Connection lost"}, ProtocolJobEnd::LinkLost, 0, false},
+         {"2 Connection lost"}, ProtocolJobEnd::LinkLost, 0, false},
         {"one ok is replaced by random bytes", ScriptedGrblPeer::Fault::ReplaceAnswer, garbage,
-         {stalled, "-1 Controller stopped answering"}, ProtocolJobEnd::Silent, 0, true},
+         {stalled}, ProtocolJobEnd::Silent, 0, true},
         {"the controller stops answering", ScriptedGrblPeer::Fault::FallSilent, {},
-         {stalled, halted, "-1 Controller stopped answering"}, ProtocolJobEnd::Silent, 0, true},
+         {stalled, halted}, ProtocolJobEnd::Silent, 0, true},
         {"ALARM:1", ScriptedGrblPeer::Fault::ReplaceAnswer, "ALARM:1",
          {"2 ALARM:1",
           QStringLiteral("1 ") + QString::fromLatin1(Protocol_GCode_Thread::grblAlarmText(1)),
@@ -102,7 +103,14 @@ TEST(GCodeJobFaults, EveryFaultEndsTheJobSafely)
         EXPECT_EQ(end.serial, endsBefore + 1);
         EXPECT_EQ(end.kind, row.end);
         EXPECT_EQ(end.line, row.endLine);
-        EXPECT_EQ(QStringLiteral("-1 ") + end.text, reported.last());
+        // The ending is said once: as the job's last word, unless an error line of the job
+        // said it already.
+        const QStringList saying = reported.filter(QRegularExpression(
+            QStringLiteral("^-?\\d+ ") + QRegularExpression::escape(end.text) + QLatin1Char('$')));
+        EXPECT_EQ(saying.size(), 1) << reported.join(QLatin1String(" | ")).toStdString();
+        const bool saidAtTheEnd = row.reported.last().startsWith(QLatin1String("-1 "));
+        if (saidAtTheEnd)
+            EXPECT_EQ(QStringLiteral("-1 ") + end.text, reported.last());
 
         const qint64 reset = rig.writtenAt(QByteArray(1, kSoftReset));
         const qint64 laserOff = rig.writtenAt(kLaserOff);
@@ -116,7 +124,8 @@ TEST(GCodeJobFaults, EveryFaultEndsTheJobSafely)
                 if (m.level == ProtocolMsgCallback::kLevelStatus)
                     endAt = m.atMs;
             }
-            EXPECT_GE(endAt, laserOff);
+            if (saidAtTheEnd)
+                EXPECT_GE(endAt, laserOff);
         } else {
             EXPECT_EQ(reset, -1);
             EXPECT_EQ(laserOff, -1);
@@ -161,6 +170,8 @@ TEST(GCodeJobFaults, AnAnswerTooManyHaltsTheJobInBothModes)
         const QString fault = Protocol_GCode_Thread::protocolFaultText();
         const QStringList reported = rig.reported();
         EXPECT_EQ(reported.filter(QStringLiteral("2 ") + fault).size(), 1) << reported.join(" | ").toStdString();
+        // Said by the fault as it halts the job, and not again as the job's ending.
+        EXPECT_EQ(reported.filter(fault).size(), 1) << reported.join(" | ").toStdString();
         EXPECT_EQ(reported.filter(QStringLiteral("Connection lost")).size(), 0);
         EXPECT_EQ(reported.filter(QStringLiteral("Stream completed")).size(), 0);
         const ProtocolJobEnd end = rig.driver->LastJobEnd();

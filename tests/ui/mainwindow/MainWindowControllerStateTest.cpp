@@ -554,8 +554,28 @@ TEST_F(MainWindowControllerStateTest, EachBehaviourShowsInTheWindowAndOnTheWire)
              ASSERT_TRUE(pumpUntil([&] { return jobLog().size() > logBefore; }, 2000));
              EXPECT_TRUE(jobLog().last().endsWith("," + JobLog::field(fault).toUtf8())) << jobLog().last().constData();
              EXPECT_EQ(consoleCount(QStringLiteral("Connection lost")), 0);
+             // One line says it: the job's ending does not repeat the error that named it.
+             EXPECT_EQ(consoleCount(fault), 1);
              // Reset in motion, the controller lost its position and says so.
              EXPECT_TRUE(statusBecomes(QStringLiteral("Locked (alarm 3)")));
+         }},
+        {"A reply that cannot be read mid-job: halted, and the console says so once", holdTheFirstCut, false, true,
+         [&] {
+             const qsizetype logBefore = jobLog().size();
+             start();
+             ASSERT_TRUE(atFirstCut());
+             const uint64_t endsBefore = driver()->LastJobEnd().serial;
+             const qint64 garbledAt = model().nowMs();
+             model().inject(QByteArray(Protocol_GCode_Thread::kGarbledReplyChars + 44, 'x'));
+             ASSERT_TRUE(pumpUntil([&] { return writeAt(kLaserOff, garbledAt) >= 0; }, kHaltWithinMs + kSlackMs));
+             ASSERT_TRUE(jobEnded(endsBefore));
+             const QString fault =
+                 QStringLiteral("The controller sent a reply that cannot be read: the job was halted.");
+             ASSERT_TRUE(pumpUntil([&] { return jobLog().size() > logBefore; }, 2000));
+             EXPECT_TRUE(consoleHas(fault, true));
+             EXPECT_EQ(consoleCount(fault), 1);
+             EXPECT_EQ(statusBar(), fault);
+             EXPECT_TRUE(jobLog().last().endsWith("," + JobLog::field(fault).toUtf8())) << jobLog().last().constData();
          }},
         {"A controller that stops answering mid-job: halted; Not answering until it answers, then Ready",
          [&](ScriptedGrblPeer &p) {
@@ -581,6 +601,7 @@ TEST_F(MainWindowControllerStateTest, EachBehaviourShowsInTheWindowAndOnTheWire)
              EXPECT_EQ(statusBar(), QStringLiteral("Controller stopped answering"));
              ASSERT_TRUE(pumpUntil([&] { return jobLog().size() > logBefore; }, 2000));
              EXPECT_TRUE(jobLog().last().endsWith(",Controller stopped answering")) << jobLog().last().constData();
+             EXPECT_EQ(consoleCount(QStringLiteral("Controller stopped answering")), 1);
              EXPECT_TRUE(statusBecomes(QStringLiteral("Not answering")));
              EXPECT_EQ(tone(), Tone::Warning);
              // Still quiet when asked again for its state: never Ready meanwhile.

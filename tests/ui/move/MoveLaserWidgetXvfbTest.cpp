@@ -1,7 +1,8 @@
 // The move panel of a shown main window on a real X server, jogging the real GRBL driver on
 // a scripted controller: step jogs send one jog line each, and a continuous jog pressed on
 // the panel is cancelled exactly once however the press ends, and the override page starts
-// from the controller's reset overrides; Fire refused by a busy driver shows off. Screenshots of both pages are
+// from the controller's reset overrides; Fire refused by a busy driver shows off; Return in a
+// Saved Positions cell ends that cell's edit, not the dialog. Screenshots of both pages are
 // kept under screenshots/. The test runs itself again under xvfb-run; skipped where xvfb-run
 // or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
@@ -18,19 +19,23 @@
 #include "support/XvfbRun.h"
 #include "ui/move/MoveLaserDock.h"
 #include "ui/move/MoveLaserWidget.h"
+#include "ui/move/StoredCoordinatesEditor.h"
 #include "ui/move/Ui_MoveLaserWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <iostream>
@@ -232,6 +237,86 @@ TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
             EXPECT_FALSE(line.startsWith("M3")) << line.toStdString();
 
         driver->Stop();
+        window.activateDevice(nullptr, QString(), false);
+        appGlobals.device = nullptr;
+        appGlobals.document->modified = false;
+        ASSERT_TRUE(window.close());
+    }
+}
+
+// Saved Positions from the panel's Manage button: Return in an X or Y cell (and Z where it is
+// offered) takes the typed value and ends that cell's edit; the dialog stays until its OK.
+TEST(MoveLaserWidgetXvfb, ReturnInASavedPositionCellEndsItsEditNotTheDialog)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs under xvfb-run (MoveLaserWidgetXvfbRun)";
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(scratch.isValid());
+    DeviceDefinition grbl;
+    grbl.Name = QStringLiteral("GRBL");
+    grbl.connectionKind = ConnectionKindId::TCP;
+    grbl.Info = QStringLiteral("127.0.0.1");
+    grbl.Width = 400.0f;
+    grbl.Height = 300.0f;
+    grbl.UserCoords = {UserCoord{QStringLiteral("Corner"), 10.0f, 20.0f, 0.0f, false}};
+    {
+        ScriptedLinkWindow window;
+        window.resize(1400, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+        appGlobals.device = &grbl;
+        window.activateDevice(&grbl, QString(), false);
+        MoveLaserDock *dock = window.moveDock;
+        Ui_MoveLaserWidget *f = dock->moveLaserWidget()->form();
+        dock->show();
+        QTRY_VERIFY_WITH_TIMEOUT(f->pbManagePositions->isVisible(), kReplyMs);
+        ASSERT_TRUE(f->pbManagePositions->isEnabled());
+
+        QList<int> edited;
+        bool sawEditor = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *editor = qobject_cast<StoredCoordinatesEditor *>(QApplication::activeModalWidget());
+            if (!editor || sawEditor)
+                return;
+            sawEditor = true;
+            QTableWidget *table = editor->table;
+            ASSERT_EQ(table->rowCount(), 1);
+            for (const int column : {int(StoredCoordinatesEditor::XColumn), int(StoredCoordinatesEditor::YColumn),
+                                     int(StoredCoordinatesEditor::ZColumn)}) {
+                if (table->isColumnHidden(column))
+                    continue;
+                SCOPED_TRACE(column);
+                auto *box = qobject_cast<QDoubleSpinBox *>(table->cellWidget(0, column));
+                ASSERT_NE(box, nullptr);
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 3, box->height() / 2));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, kReplyMs));
+                box->selectAll();
+                const int typed = 100 + column;
+                QTest::keyClicks(box, QString::number(typed));
+                QTest::keyClick(box, Qt::Key_Return);
+                QTest::qWait(50);
+                EXPECT_TRUE(editor->isVisible());
+                EXPECT_EQ(editor->result(), 0);
+                EXPECT_DOUBLE_EQ(box->value(), double(typed));
+                EXPECT_FALSE(box->hasFocus());
+                edited.append(column);
+            }
+            QTest::mouseClick(editor->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        watch.start(20);
+        QTest::mouseClick(f->pbManagePositions, Qt::LeftButton);
+        watch.stop();
+        ASSERT_TRUE(sawEditor);
+        ASSERT_GE(edited.size(), 2);
+        ASSERT_EQ(grbl.UserCoords.size(), 1);
+        EXPECT_FLOAT_EQ(grbl.UserCoords.at(0).XPos, 100.0f + StoredCoordinatesEditor::XColumn);
+        EXPECT_FLOAT_EQ(grbl.UserCoords.at(0).YPos, 100.0f + StoredCoordinatesEditor::YColumn);
+        if (edited.contains(StoredCoordinatesEditor::ZColumn))
+            EXPECT_FLOAT_EQ(grbl.UserCoords.at(0).ZPos, 100.0f + StoredCoordinatesEditor::ZColumn);
+
         window.activateDevice(nullptr, QString(), false);
         appGlobals.device = nullptr;
         appGlobals.document->modified = false;
