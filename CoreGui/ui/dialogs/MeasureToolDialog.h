@@ -37,6 +37,8 @@ public:
     Mode mode() const { return shownMode; }
     // What the read-out shows now.
     QString readoutText() const;
+    // The instruction shown while there is nothing to read out; empty otherwise.
+    QString hintText() const;
 
     // A length in the display units with the decimals those units show.
     static QString lengthText(float mm);
@@ -50,4 +52,5 @@ private:
     Point2 lineStart;
     Point2 lineEnd;
     QLabel *readout = nullptr;
+    QLabel *hint = nullptr;
 };

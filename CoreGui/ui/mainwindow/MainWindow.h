@@ -1051,6 +1051,11 @@ public:
     // information style (ViewHost's contract, which the tools call through).
     void showHighlitMessage(const QString &text, bool success = false) override;
     void clearHighlitMessage() override;
+    // Whether a menu command may move the laser head now; when not, the status line says why
+    // (MainWindowLaserMenu.cpp).
+    bool laserReadyToMove();
+    // Align Output to Targets refused for want of two targets (MainWindowPrintAndCut.cpp).
+    void showAlignmentNeedsTargets();
     // Undo and Redo take the names of the undo stack's newest entries.
     void updateUndoActions();
     // The job buttons are offered exactly while the document holds a shape.
