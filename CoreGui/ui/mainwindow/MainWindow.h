@@ -1889,7 +1889,8 @@ protected:
     int execDevicesDialog(bool firstRun);
     // Run by the start-up checks once a usable device exists: an empty selector is filled and
     // the default device activated, so that a device added on an earlier run is current and
-    // connects again. After the offer to restore a project, which must not wait on a port.
+    // connects again. After the offer to restore a project, which must not wait on a port;
+    // before it only when the command line names a file, which is opened for that device.
     void activateStartupDevice();
 
     // --- The move dock (MainWindowMove.cpp) ---
