@@ -1,9 +1,10 @@
 // Entries of the shown main window that cannot act now, chosen from their own menus with the
 // real GRBL driver selected over a link that never opens (no controller attached): each says
-// why on the status line instead of doing nothing. Tools > Measure says what to do until a
-// shape is measured, and the tool dialogs of Offset Shapes, Resize Slots, Grid / Array and
-// Circular Array close on Escape (typed from outside with xdotool) as on Cancel. The test runs
-// itself again under xvfb-run; skipped where xvfb-run or xdotool is missing.
+// why on the status line instead of doing nothing, and Help > CorelDraw macro setup help says
+// when its guide is not there. Tools > Measure says what to do until a shape is measured, and
+// the tool dialogs of Offset Shapes, Resize Slots, Grid / Array and Circular Array close on
+// Escape (typed from outside with xdotool) as on Cancel. The test runs itself again under
+// xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -174,6 +176,19 @@ TEST_F(MainWindowEntriesXvfb, EntriesWithNothingToActOnSayWhatTheyNeed)
         EXPECT_FALSE(entry->isChecked());
         EXPECT_EQ(appGlobals.document->shapeCount(), shapesBefore);
     }
+}
+
+// The build holds no CorelDraw macro guide beside the program: the Help entry says so.
+TEST_F(MainWindowEntriesXvfb, CorelDrawMacroHelpSaysTheGuideIsNotThere)
+{
+    ASSERT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath()
+                                   + QStringLiteral("/Installing the Kerfora macro for CorelDraw.pdf")));
+    testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->menuHelp,
+                                         window->ui->actionCorelDraw_macro_setup_help);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.first().title, QStringLiteral("CorelDraw macro setup help"));
+    EXPECT_TRUE(boxes.shown.first().text.contains(QStringLiteral("is not installed with this copy of Kerfora")))
+        << boxes.shown.first().text.toStdString();
 }
 
 // The galvo lens calibration is offered for a galvo device only: with any other, and with none,
