@@ -155,10 +155,11 @@ TEST_F(MainWindowEntriesXvfb, EntriesWithNothingToActOnSayWhatTheyNeed)
         const char *says;
     };
     const Row rows[] = {
-        {&Ui_MainWindow::menuLaser_Tools, &Ui_MainWindow::menuPrint_and_Cut, &Ui_MainWindow::actionAlign_Output_to_Targets,
-         "set the first and the second target position first"},
         {&Ui_MainWindow::menuLaser_Tools, &Ui_MainWindow::menuPrint_and_Cut,
-         &Ui_MainWindow::actionAlign_Output_to_Targets_no_scaling, "set the first and the second target position first"},
+         &Ui_MainWindow::actionAlign_Output_to_Targets, "set the first and the second target position first"},
+        {&Ui_MainWindow::menuLaser_Tools, &Ui_MainWindow::menuPrint_and_Cut,
+         &Ui_MainWindow::actionAlign_Output_to_Targets_no_scaling,
+         "set the first and the second target position first"},
         {&Ui_MainWindow::menuLaser_Tools, &Ui_MainWindow::menuPrint_and_Cut, &Ui_MainWindow::actionReset_Print_Cut,
          "no targets and no alignment to reset"},
         {&Ui_MainWindow::menuHelp, nullptr, &Ui_MainWindow::actionConvert_to_cut, "select the shapes to convert first"},
@@ -237,7 +238,8 @@ TEST_F(MainWindowEntriesXvfb, MeasureSaysWhatToDoUntilAShapeIsMeasured)
         kShownMs));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, kShownMs));
     EXPECT_TRUE(dialog->readoutText().isEmpty());
-    EXPECT_TRUE(dialog->hintText().contains(QStringLiteral("drag to measure a distance"))) << dialog->hintText().toStdString();
+    EXPECT_TRUE(dialog->hintText().contains(QStringLiteral("drag to measure a distance")))
+        << dialog->hintText().toStdString();
     testsupport::keepWidgetShot(dialog, "measure_hint.png");
 
     // The pointer on the rectangle's corner: its 40 mm top edge is measured, and the hint goes.

@@ -380,7 +380,9 @@ TEST_F(MainWindowHelpWindowsXvfb, TheTextEditorsFontBoxShowsTheTextsOwnFont)
 {
     appGlobals.prefs->AlwaysTextDlg = true;
     TextShape *text = addSelectedText(QStringLiteral("Oak"), Point2(20, 40));
-    const auto fontBox = [](QWidget *options) { return options->findChild<QKFFontComboBox *>(QStringLiteral("fcFont")); };
+    const auto fontBox = [](QWidget *options) {
+        return options->findChild<QKFFontComboBox *>(QStringLiteral("fcFont"));
+    };
     QKFFontComboBox *bar = fontBox(window->textOptions);
     ASSERT_NE(bar, nullptr);
     struct Row

@@ -453,7 +453,8 @@ TEST_F(NestJobTest, ExportThatFailsNeverOpensTheBrowser)
         ASSERT_EQ(boxes.shown.size(), 1);
         EXPECT_EQ(boxes.shown.first().icon, "critical");
         EXPECT_EQ(boxes.shown.first().title, "Nest Selected");
-        EXPECT_TRUE(boxes.shown.first().text.contains(QLatin1String(c.reason))) << boxes.shown.first().text.toStdString();
+        EXPECT_TRUE(boxes.shown.first().text.contains(QLatin1String(c.reason)))
+            << boxes.shown.first().text.toStdString();
     }
 }
 
