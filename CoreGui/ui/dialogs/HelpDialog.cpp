@@ -8,6 +8,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <cstddef>
+
 namespace {
 
 constexpr int kDialogWidth = 640;
@@ -34,6 +36,44 @@ constexpr BuiltFrom kBuiltFrom[] = {
     {"Boost.Stacktrace", "Boost Software License 1.0"},
     {"Breeze icons", "GNU LGPL 3 or later"},
 };
+
+// What the galvo SDK library shipped beside the program (libgvc2dll.so) loads with it: the
+// libraries its own parts name, then those that these bring along.
+constexpr BuiltFrom kSdkUses[] = {
+    {"libmodbus", "GNU LGPL 2.1 or later"},
+    {"SQLite", "public domain"},
+    {"unixODBC", "GNU LGPL 2.1 or later"},
+    {"Boost (Locale, Thread, Filesystem, IOStreams, JSON, Chrono, Atomic, Container)", "Boost Software License 1.0"},
+    {"OpenSSL (libcrypto)", "Apache License 2.0"},
+    {"XZ Utils (liblzma)", "public domain"},
+    {"libudev (systemd)", "GNU LGPL 2.1 or later"},
+    {"FreeXL", "MPL 1.1, GNU GPL 2 or later, or GNU LGPL 2.1 or later"},
+    {"pugixml", "MIT licence"},
+    {"libgsf", "GNU LGPL 2.1"},
+    {"GLib (GLib, GObject, GIO, GModule)", "GNU LGPL 2.1 or later"},
+    {"libxml2", "MIT licence"},
+    {"libusb", "GNU LGPL 2.1 or later"},
+    {"libzip", "BSD 3-clause"},
+    {"ICU", "Unicode licence"},
+    {"GNU libltdl", "GNU LGPL 2.1 or later"},
+    {"zlib", "zlib licence"},
+    {"bzip2", "bzip2 licence (BSD-style)"},
+    {"zstd", "BSD 3-clause"},
+    {"libffi", "MIT licence"},
+    {"PCRE2", "BSD 3-clause"},
+    {"util-linux (libmount, libblkid)", "GNU LGPL 2.1 or later"},
+    {"libselinux", "public domain"},
+};
+
+template <std::size_t N>
+QString tableRows(const BuiltFrom (&parts)[N])
+{
+    QString rows;
+    for (const BuiltFrom &part : parts)
+        rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                    .arg(QLatin1String(part.name), QLatin1String(part.licence));
+    return rows;
+}
 
 QTextBrowser *addPage(QTabWidget *tabs, const QString &objectName, const QString &title, const QString &html)
 {
@@ -65,26 +105,32 @@ QString notesPage()
                "Cuts / Layers panel.</li>"
                "<li>Preview the job before you start it, and never leave a running laser "
                "alone.</li></ul>"
-               "<h3>This version (%1)</h3>"
-               "<ul><li>Help and Notes, the licence agreement and the text editing "
-               "dialog.</li>"
-               "<li>The file-dialog helper \"filepicker\" and the file hand-over helper "
-               "\"udpnotify\" come with the program.</li></ul>")
+               "<h3>In this version (%1)</h3>"
+               "<ul><li>Help &gt; Quick Help and Notes opens this window again; its About tab "
+               "names the libraries the program is built from, with their licences.</li>"
+               "<li>Help &gt; End User License Agreement shows the licence agreement at any "
+               "time; a start asks you to accept it again only when its text has changed.</li>"
+               "<li>A text can be edited in a window of its own: choose \"Edit Text Shape\" "
+               "from the design view's right-click menu, or turn on \"Selection Double-Click "
+               "Shows Text Edit Dialog\" in the settings and double-click the text.</li>"
+               "<li>\"udpnotify &lt;file&gt;\", installed beside the program, opens a file in "
+               "the Kerfora that is running, or starts Kerfora with it; the file-dialog helper "
+               "\"filepicker\" is installed with it.</li></ul>")
         .arg(VersionInfo::current().text);
 }
 
 QString aboutPage()
 {
-    QString rows;
-    for (const BuiltFrom &part : kBuiltFrom)
-        rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
-                    .arg(QLatin1String(part.name), QLatin1String(part.licence));
     const QString hash = buildHash();
     return HelpDialog::tr("<h2>%1</h2><p>Version %2<br>Build: %3 (%4)</p>"
                           "<p>Built from these libraries, under their own licences:</p>"
-                          "<table cellspacing=\"4\">%5</table>")
+                          "<table cellspacing=\"4\">%5</table>"
+                          "<p>The galvo SDK library shipped beside the program (libgvc2dll) "
+                          "uses these libraries, under their own licences:</p>"
+                          "<table cellspacing=\"4\">%6</table>")
         .arg(QLatin1String(kAppName), VersionInfo::current().text,
-             hash.isEmpty() ? HelpDialog::tr("local") : hash, buildChannelName(), rows);
+             hash.isEmpty() ? HelpDialog::tr("local") : hash, buildChannelName(), tableRows(kBuiltFrom),
+             tableRows(kSdkUses));
 }
 
 } // namespace

@@ -53,8 +53,16 @@ MeasureToolDialog::MeasureToolDialog(QWidget *parent) : QDialog(parent)
     readout->setTextInteractionFlags(Qt::NoTextInteraction);
     readout->setFocusPolicy(Qt::NoFocus);
     readout->setMinimumWidth(200);
+    // Until the pointer finds a shape, an empty box would leave the user guessing.
+    hint = new QLabel(tr("Point at a shape's outline to measure that segment, click to measure the "
+                         "whole shape, or drag to measure a distance."),
+                      this);
+    hint->setObjectName(QStringLiteral("hint"));
+    hint->setWordWrap(true);
+    hint->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(readout);
+    layout->addWidget(hint);
     refreshReadout();
 }
 
@@ -87,6 +95,11 @@ void MeasureToolDialog::setShape(Shape *s)
 QString MeasureToolDialog::readoutText() const
 {
     return readout->text();
+}
+
+QString MeasureToolDialog::hintText() const
+{
+    return hint->isHidden() ? QString() : hint->text();
 }
 
 QString MeasureToolDialog::lengthText(float mm)
@@ -130,4 +143,7 @@ void MeasureToolDialog::refreshReadout()
         break;
     }
     readout->setText(lines.join(QLatin1Char('\n')));
+    readout->setHidden(lines.isEmpty());
+    hint->setHidden(!lines.isEmpty());
+    adjustSize();
 }

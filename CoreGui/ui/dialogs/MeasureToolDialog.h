@@ -1,7 +1,8 @@
 #pragma once
 // The measure tool's read-out: a modeless window that shows the length of a dragged line, of
 // one segment of a shape, or the size and outline length of a whole shape, in the display
-// units. It takes no input and closes on Escape. Its parent (the main window) owns it; the
+// units; until there is one to show, it says how to measure. It takes no input and closes on
+// Escape. Its parent (the main window) owns it; the
 // measure tool only points at it.
 
 #include "core/geometry/Point2.h"
@@ -37,6 +38,8 @@ public:
     Mode mode() const { return shownMode; }
     // What the read-out shows now.
     QString readoutText() const;
+    // The instruction shown while there is nothing to read out; empty otherwise.
+    QString hintText() const;
 
     // A length in the display units with the decimals those units show.
     static QString lengthText(float mm);
@@ -50,4 +53,5 @@ private:
     Point2 lineStart;
     Point2 lineEnd;
     QLabel *readout = nullptr;
+    QLabel *hint = nullptr;
 };

@@ -6,7 +6,12 @@
 
 #include "HelpBuildValues.h"
 
+#include "core/MessageBoxes.h"
+
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QUrl>
 
@@ -90,6 +95,17 @@ bool contactFennoraLaserSupport(const Core_Docs &docs)
 
 bool openCorelDrawMacroHelp(const QString &programFolder)
 {
-    return QDesktopServices::openUrl(
-        QUrl::fromLocalFile(programFolder + QLatin1Char('/') + QLatin1String(kCorelDrawMacroGuide)));
+    const QString guide = programFolder + QLatin1Char('/') + QLatin1String(kCorelDrawMacroGuide);
+    // Not every installation carries the guide; a viewer asked to open a missing file says
+    // nothing at all, or something the user cannot place.
+    if (!QFileInfo(guide).isFile()) {
+        MessageBoxes::installed().showInfoMessage(
+            QCoreApplication::translate("HelpCommands", "CorelDraw macro setup help"),
+            QCoreApplication::translate("HelpCommands",
+                                        "The guide \"%1\" is not installed with this copy of Kerfora "
+                                        "(it is looked for in %2).")
+                .arg(QLatin1String(kCorelDrawMacroGuide), QDir::toNativeSeparators(programFolder)));
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
 }

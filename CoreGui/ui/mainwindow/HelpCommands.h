@@ -17,7 +17,8 @@ inline constexpr char kHelpKeyKelvo[] = "Vendor_Kelvo";
 inline constexpr char kHelpKeyQuarn[] = "Vendor_Quarn";
 inline constexpr char kHelpKeyFennora[] = "Vendor_Fennora";
 
-// The guide to the CorelDraw macro, shipped beside the program.
+// The guide to the CorelDraw macro, looked for beside the program; openCorelDrawMacroHelp
+// tells the user when it is not there.
 inline constexpr char kCorelDrawMacroGuide[] = "Installing the Kerfora macro for CorelDraw.pdf";
 inline constexpr char kFennoraLogo[] = ":/res/icons/FennoraLaser-Logo.png";
 

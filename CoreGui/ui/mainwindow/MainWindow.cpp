@@ -558,7 +558,9 @@ bool MainWindow::event(QEvent *event)
         if (ewEdit)
             ewEdit->finishToolOperation();
         updateUndoActions();
-        // An undone move or scale changes what the properties dock shows.
+        // An undone move or scale changes what the numeric tool bar and the properties dock
+        // show; the steps of the dock's edits send no geometry notice of their own.
+        updateSelectionFields();
         deliverToShapePropertiesDock(event);
         break;
     case 1020: // focus the design view

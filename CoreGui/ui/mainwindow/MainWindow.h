@@ -1055,6 +1055,11 @@ public:
     // information style (ViewHost's contract, which the tools call through).
     void showHighlitMessage(const QString &text, bool success = false) override;
     void clearHighlitMessage() override;
+    // Whether a menu command may move the laser head now; when not, the status line says why
+    // (MainWindowLaserMenu.cpp).
+    bool laserReadyToMove();
+    // Align Output to Targets refused for want of two targets (MainWindowPrintAndCut.cpp).
+    void showAlignmentNeedsTargets();
     // Undo and Redo take the names of the undo stack's newest entries.
     void updateUndoActions();
     // The job buttons are offered exactly while the document holds a shape.
@@ -1893,7 +1898,8 @@ protected:
     int execDevicesDialog(bool firstRun);
     // Run by the start-up checks once a usable device exists: an empty selector is filled and
     // the default device activated, so that a device added on an earlier run is current and
-    // connects again. After the offer to restore a project, which must not wait on a port.
+    // connects again. After the offer to restore a project, which must not wait on a port;
+    // before it only when the command line names a file, which is opened for that device.
     void activateStartupDevice();
 
     // --- The move dock (MainWindowMove.cpp) ---

@@ -204,27 +204,32 @@ void MainWindow::on_actionMove_to_Lower_Right_triggered()
 
 void MainWindow::on_actionMove_Laser_to_Selection_Center_triggered()
 {
-    moveSelectionToPageAnchor(selection, 0, 0, true);
+    if (laserReadyToMove())
+        moveSelectionToPageAnchor(selection, 0, 0, true);
 }
 
 void MainWindow::on_actionMove_Laser_to_Upper_Left_of_Selection_triggered()
 {
-    moveSelectionToPageAnchor(selection, -1, 1, true);
+    if (laserReadyToMove())
+        moveSelectionToPageAnchor(selection, -1, 1, true);
 }
 
 void MainWindow::on_actionMove_Laser_to_Upper_Right_of_Selection_triggered()
 {
-    moveSelectionToPageAnchor(selection, 1, 1, true);
+    if (laserReadyToMove())
+        moveSelectionToPageAnchor(selection, 1, 1, true);
 }
 
 void MainWindow::on_actionMove_Laser_to_Lower_Left_of_Selection_triggered()
 {
-    moveSelectionToPageAnchor(selection, -1, -1, true);
+    if (laserReadyToMove())
+        moveSelectionToPageAnchor(selection, -1, -1, true);
 }
 
 void MainWindow::on_actionMove_Laser_to_Lower_Right_of_Selection_triggered()
 {
-    moveSelectionToPageAnchor(selection, 1, -1, true);
+    if (laserReadyToMove())
+        moveSelectionToPageAnchor(selection, 1, -1, true);
 }
 
 void MainWindow::on_actionMove_to_Left_triggered()
@@ -249,22 +254,26 @@ void MainWindow::on_actionMove_to_Bottom_triggered()
 
 void MainWindow::on_actionMove_Laser_to_Top_of_Selection_triggered()
 {
-    moveSelectionToPageEdge(selection, 0, 1, true);
+    if (laserReadyToMove())
+        moveSelectionToPageEdge(selection, 0, 1, true);
 }
 
 void MainWindow::on_actionMove_Laser_to_Bottom_of_Selection_triggered()
 {
-    moveSelectionToPageEdge(selection, 0, -1, true);
+    if (laserReadyToMove())
+        moveSelectionToPageEdge(selection, 0, -1, true);
 }
 
 void MainWindow::on_actionMove_Laser_to_Left_of_Selection_triggered()
 {
-    moveSelectionToPageEdge(selection, -1, 0, true);
+    if (laserReadyToMove())
+        moveSelectionToPageEdge(selection, -1, 0, true);
 }
 
 void MainWindow::on_actionMove_Laser_to_Right_of_Selection_triggered()
 {
-    moveSelectionToPageEdge(selection, 1, 0, true);
+    if (laserReadyToMove())
+        moveSelectionToPageEdge(selection, 1, 0, true);
 }
 
 void MainWindow::on_actionMove_to_Laser_Position_triggered()

@@ -117,6 +117,11 @@ void MainWindow::openToolDialog(QDialog *dialog, int toolId, bool withLaserDock,
     }
     toolDialog = owned.release();
     showModeless(dialog, keep, onClosed);
+    // The dialog takes the keyboard at once, so that Escape, Return and typing reach it: where
+    // the window manager does not activate a new window (or there is none) they went to the
+    // design view behind it, and Escape did not cancel.
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 QDialog *MainWindow::takeToolDialog()

@@ -156,8 +156,14 @@ void MainWindow::on_actionConvert_to_cut_triggered()
 {
     Protocol *protocol = appGlobals.protocol;
     // The planner plans for a driver; without a device there is nothing to plan for.
-    if (!protocol || !prefs)
+    if (!protocol || !prefs) {
+        showHighlitMessage(tr("Convert to Cut plans the cuts for the current device: choose a device first."));
         return;
+    }
+    if (selection.isEmpty()) {
+        showHighlitMessage(tr("Convert to Cut works on the selection: select the shapes to convert first."));
+        return;
+    }
     const QList<Shape *> shapes = selection.shapes;
     Rect2 bounds;
     computeOutputBounds(bounds, true, false);

@@ -4,10 +4,13 @@
 
 #include "core/AppGlobals.h"
 #include "laser/Protocol.h"
+#include "ui/art/ArtBrowser.h"
 #include "ui/camera/CameraControlWidget.h"
 #include "ui/docks/ConsoleWidget.h"
 #include "ui/docks/LaserFilesWidget.h"
 #include "ui/docks/MacroDock.h"
+#include "ui/docks/ShapePropertiesWidget.h"
+#include "ui/docks/VariableTextWidget.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/move/MoveLaserDock.h"
@@ -36,6 +39,8 @@ void MainWindow::on_actionReset_to_Default_Layout_triggered()
                                                  f.tbModes,        f.tbDocking};
     for (QToolBar *bar : bars)
         removeToolBar(bar);
+    if (artBrowserDock)
+        removeDockWidget(artBrowserDock);
 
     addToolBar(Qt::TopToolBarArea, f.tbMain);
     addToolBar(Qt::TopToolBarArea, f.tbArrangement);
@@ -49,7 +54,17 @@ void MainWindow::on_actionReset_to_Default_Layout_triggered()
     addToolBar(Qt::TopToolBarArea, f.tbModes);
     addToolBar(Qt::TopToolBarArea, f.tbDocking);
 
+    // The art library is opened from the Window menu when wanted; it starts hidden on the left.
+    if (artBrowserDock) {
+        artBrowserDock->hide();
+        resetDockGeometry(artBrowserDock);
+    }
     resetDockLayout(isScreenShort());
+    if (artBrowserDock) {
+        addDockWidget(Qt::LeftDockWidgetArea, artBrowserDock);
+        artBrowserDock->setFloating(false);
+        artBrowserDock->hide();
+    }
 
     for (QToolBar *bar : bars)
         bar->setVisible(bar != f.tbArrangeLong);
@@ -77,7 +92,8 @@ void MainWindow::resetDockLayout(bool compact)
     QDockWidget *cuts = ui->dwCuts;
     QDockWidget *laser = ui->dwLaser;
     // Tabbed with the layer list, in this order.
-    const std::initializer_list<QDockWidget *> withCuts{moveDock, consoleDock, macroDock, laserFilesDock};
+    const std::initializer_list<QDockWidget *> withCuts{moveDock,       consoleDock,      macroDock,
+                                                        laserFilesDock, variableTextDock, shapePropertiesDock};
     QList<QDockWidget *> docks{cuts, laser};
     for (QDockWidget *dock : withCuts) {
         if (dock)
@@ -92,7 +108,10 @@ void MainWindow::resetDockLayout(bool compact)
         dock->show();
         resetDockGeometry(dock);
     }
-    // The camera dock keeps its place and is brought back from the Window menu.
+    // The variable-text dock is for the few who number their parts; it and the camera dock
+    // (which keeps its place) are brought back from the Window menu.
+    if (variableTextDock)
+        variableTextDock->hide();
     if (cameraDock)
         cameraDock->hide();
 

@@ -340,8 +340,11 @@ int MainWindow::runGalvoCorrectionTest()
 void MainWindow::on_action9_Point_Correction_triggered()
 {
     Protocol *protocol = appGlobals.protocol;
-    if (!protocol || !protocol->IsGalvo())
+    // The menu offers the entry for a galvo device only; any other caller learns why not.
+    if (!protocol || !protocol->IsGalvo()) {
+        showHighlitMessage(tr("9 Point Correction calibrates a galvo lens: the current device is not a galvo laser."));
         return;
+    }
     if (!accepted(runGalvoCorrectionWizard()))
         return;
     // A calibration may have enlarged the field: the design view follows it, and the settings

@@ -45,10 +45,47 @@ void MainWindow::on_actionHome_Laser_triggered()
 
 // One jog step of the move panel's distance, without the panel's modifier scaling: the keys that
 // trigger these already hold Ctrl with Alt or Shift.
-void MainWindow::on_actionJog_Laser_Left_triggered() { machineControl->JogXY(-1.0f, 0.0f, false); }
-void MainWindow::on_actionJog_Laser_Right_triggered() { machineControl->JogXY(1.0f, 0.0f, false); }
-void MainWindow::on_actionJog_Laser_Down_triggered() { machineControl->JogXY(0.0f, -1.0f, false); }
-void MainWindow::on_actionJog_Laser_Up_triggered() { machineControl->JogXY(0.0f, 1.0f, false); }
+void MainWindow::on_actionJog_Laser_Left_triggered()
+{
+    if (laserReadyToMove())
+        machineControl->JogXY(-1.0f, 0.0f, false);
+}
+
+void MainWindow::on_actionJog_Laser_Right_triggered()
+{
+    if (laserReadyToMove())
+        machineControl->JogXY(1.0f, 0.0f, false);
+}
+
+void MainWindow::on_actionJog_Laser_Down_triggered()
+{
+    if (laserReadyToMove())
+        machineControl->JogXY(0.0f, -1.0f, false);
+}
+
+void MainWindow::on_actionJog_Laser_Up_triggered()
+{
+    if (laserReadyToMove())
+        machineControl->JogXY(0.0f, 1.0f, false);
+}
+
+bool MainWindow::laserReadyToMove()
+{
+    // The entries are offered for every device that can talk to a controller, also while none
+    // is attached: the move would otherwise fail where only the debug log tells.
+    Protocol *protocol = appGlobals.protocol;
+    QString reason;
+    if (!protocol)
+        reason = tr("The laser was not moved: no device is selected.");
+    else if (!protocol->IsConnected())
+        reason = tr("The laser was not moved: the controller is not connected.");
+    else if (!protocol->CanSend())
+        reason = tr("The laser was not moved: the controller is busy.");
+    if (reason.isEmpty())
+        return true;
+    showHighlitMessage(reason);
+    return false;
+}
 
 void MainWindow::on_actionFrame_Laser_triggered()
 {

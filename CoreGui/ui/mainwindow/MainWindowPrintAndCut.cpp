@@ -208,7 +208,13 @@ void MainWindow::on_actionSet_Second_Target_Position_triggered()
 
 void MainWindow::on_actionReset_Print_Cut_triggered()
 {
+    const PrintAndCutAlignment &alignment = printAndCutAlignment();
+    const bool anything = alignment.firstValid || alignment.secondValid
+                          || ui->actionAlign_Output_to_Targets->isChecked()
+                          || ui->actionAlign_Output_to_Targets_no_scaling->isChecked();
     resetPrintAndCut();
+    if (!anything)
+        showHighlitMessage(tr("Print and Cut has no targets and no alignment to reset."));
 }
 
 void MainWindow::on_actionAlign_Output_to_Targets_triggered(bool)
@@ -216,16 +222,26 @@ void MainWindow::on_actionAlign_Output_to_Targets_triggered(bool)
     alignOutputToTargets();
     // Without two targets the choice is refused: the action the click checked goes off again.
     const PrintAndCutAlignment &alignment = printAndCutAlignment();
-    if (!alignment.firstValid || !alignment.secondValid)
+    if (!alignment.firstValid || !alignment.secondValid) {
         updatePrintAndCutTransform();
+        showAlignmentNeedsTargets();
+    }
 }
 
 void MainWindow::on_actionAlign_Output_to_Targets_no_scaling_triggered(bool)
 {
     alignOutputToTargetsNoScaling();
     const PrintAndCutAlignment &alignment = printAndCutAlignment();
-    if (!alignment.firstValid || !alignment.secondValid)
+    if (!alignment.firstValid || !alignment.secondValid) {
         updatePrintAndCutTransform();
+        showAlignmentNeedsTargets();
+    }
+}
+
+void MainWindow::showAlignmentNeedsTargets()
+{
+    showHighlitMessage(tr("The output is aligned to two targets: set the first and the second target "
+                          "position first."));
 }
 
 void MainWindow::on_actionPnCWizard_triggered()

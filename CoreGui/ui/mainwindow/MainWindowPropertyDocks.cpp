@@ -14,7 +14,9 @@
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QMenu>
 
@@ -31,6 +33,23 @@ void registerDock(MainWindow *window, const QString &key, QDockWidget *dock, boo
     QObject::connect(dock, &QObject::destroyed, window, [key, dock] {
         if (dockRegistry.docks.value(key) == dock)
             dockRegistry.docks.remove(key);
+    });
+}
+
+// The Window menu's entry of a dock that waits behind another tab brings it to the front; Qt's
+// own toggle would hide it, as it hides a dock the user can see.
+void entryBringsToFront(QDockWidget *dock)
+{
+    QAction *entry = dock->toggleViewAction();
+    QObject::disconnect(entry, nullptr, dock, nullptr);
+    QObject::connect(entry, &QAction::triggered, dock, [dock, entry](bool) {
+        if (dock->isVisible() && !dock->visibleRegion().isEmpty()) {
+            dock->close();
+            return;
+        }
+        dock->show();
+        dock->raise();
+        entry->setChecked(true);
     });
 }
 
@@ -52,6 +71,8 @@ void MainWindow::createPropertyDocks()
     shapePropertiesDock->hide();
     ui->dwCuts->raise();
 
+    entryBringsToFront(shapePropertiesDock);
+    entryBringsToFront(variableTextDock);
     ui->menuWindow->addAction(shapePropertiesDock->toggleViewAction());
     ui->menuWindow->addAction(variableTextDock->toggleViewAction());
 }

@@ -248,8 +248,14 @@ void MainWindow::main_first_shown()
     else if (!prefs->LastLibraryPath.isEmpty())
         loadMaterialLibrary(prefs->LastLibraryPath);
     const QString file = fileArgument(startupArguments());
-    if (!file.isEmpty())
+    if (!file.isEmpty()) {
+        // The start-up checks make the default device current only later. The file is opened
+        // for it: a drawing lands on its bed (not on one of no size, at 0, 0), as it does when
+        // sent to a running window, and a project can switch to its own device.
+        if (!appGlobals.device)
+            activateStartupDevice();
         openProject(file, true, true, true);
+    }
     if (prefsLoadFailed) {
         showHelpAndNotes();
         prefsLoadFailed = false;

@@ -160,10 +160,17 @@ void NestJob::handOff(const QList<Shape *> &shapes)
     }
 
     // The exchange file.
-    if (downloadFolder.isEmpty() || !writeExchangeFile())
-        return;
-
     MessageBoxes &boxes = MessageBoxes::installed();
+    if (!writeExchangeFile()) {
+        if (!writeFailure.isEmpty())
+            boxes.showCriticalMessage(
+                QCoreApplication::translate(kContext, "Nest Selected"),
+                QCoreApplication::translate(kContext,
+                                            "The shapes could not be handed to the nesting page: %1")
+                    .arg(writeFailure));
+        return;
+    }
+
     const QUrl page(DocumentPrefs::nestPageUrl());
     if (!isWebAddress(page)) {
         qDebug() << "Nesting: the nesting page address is not an http or https address:" << page.toString();
@@ -294,6 +301,18 @@ bool NestJob::writeExchangeFile()
         return false;
     }
     const QByteArray bytes = buffer.data();
+    const QString folder = QDir::toNativeSeparators(downloadFolder);
+    if (downloadFolder.isEmpty()) {
+        writeFailure = QCoreApplication::translate(kContext, "this account has no download folder.");
+        return false;
+    }
+    // A fresh account may have no download folder yet; the nesting page's file dialog starts there.
+    if (!QFileInfo(downloadFolder).isDir() && !QDir().mkpath(downloadFolder)) {
+        qDebug() << "Nesting: cannot make the folder" << downloadFolder;
+        writeFailure = QCoreApplication::translate(kContext, "the folder %1 does not exist and could not be made.")
+                           .arg(folder);
+        return false;
+    }
     // Created afresh (never opened over an existing file), so that a file of the user's that
     // carries the name, or one another run still uses, keeps its bytes.
     for (int n = 1; n <= kExchangeNameCount; ++n) {
@@ -304,12 +323,16 @@ bool NestJob::writeExchangeFile()
             if (taken.exists() || taken.isSymLink())
                 continue;
             qDebug() << "Nesting: cannot write" << path << file.errorString();
+            writeFailure = QCoreApplication::translate(kContext, "%1 could not be written (%2).")
+                               .arg(QDir::toNativeSeparators(path), file.errorString());
             return false;
         }
         const bool written = file.write(bytes) == bytes.size() && file.flush();
         file.close();
         if (!written || file.error() != QFileDevice::NoError) {
             qDebug() << "Nesting: cannot write" << path << file.errorString();
+            writeFailure = QCoreApplication::translate(kContext, "%1 could not be written (%2).")
+                               .arg(QDir::toNativeSeparators(path), file.errorString());
             QFile::remove(path);
             return false;
         }
@@ -318,6 +341,7 @@ bool NestJob::writeExchangeFile()
         return true;
     }
     qDebug() << "Nesting: no free exchange file name in" << downloadFolder;
+    writeFailure = QCoreApplication::translate(kContext, "the folder %1 holds no free name for the file.").arg(folder);
     return false;
 }
 

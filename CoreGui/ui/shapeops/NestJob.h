@@ -73,12 +73,14 @@ private:
     // virtual array's copies) contributes every path inside it. Takes conv over.
     void addConverted(Shape *conv, Shape *source);
     void addRun(PathShape *run, Shape *source);
-    // Writes the exchange file under the first free name; false (and nothing left behind)
-    // when nothing was written.
+    // Writes the exchange file under the first free name, making the download folder when it
+    // is missing; false (and nothing left behind) when nothing was written, with the reason
+    // for the user in `writeFailure` unless there was nothing to write.
     bool writeExchangeFile();
     // Removes the exchange file when it still holds what this run wrote.
     void removeExchangeFile();
 
     QString exchangeFile;
+    QString writeFailure;
     QByteArray exchangeDigest; // of the bytes written, to know the file again at the clean-up
 };

@@ -89,8 +89,13 @@ QKFFontComboBox::QKFFontComboBox(QWidget *parent) : QComboBox(parent)
 
 void QKFFontComboBox::setCurrentFont(KFFont font)
 {
-    if (font.flags == m_currentFont.flags && font.name == m_currentFont.name)
+    if (font.flags == m_currentFont.flags && font.name == m_currentFont.name) {
+        // The same font again still brings its row back: a text set over the box (the form's
+        // own, on every translation) would otherwise keep showing a font that is not current.
+        if (currentText() != m_currentFont.name)
+            _q_updateModel();
         return;
+    }
     m_currentFont = font;
     _q_updateModel();
     emit currentKFFontChanged(m_currentFont);

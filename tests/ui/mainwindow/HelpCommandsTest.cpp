@@ -7,11 +7,13 @@
 #include "core/AppGlobals.h"
 #include "core/Core_Docs.h"
 
+#include "support/ScriptedMessageBoxes.h"
 #include "support/UrlCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -142,13 +144,49 @@ TEST(HelpCommands, VeskanEntriesOpenTheirOwnFixedPages)
     EXPECT_EQ(distinct.size(), 4) << "each entry its own page";
 }
 
-TEST(HelpCommands, CorelDrawGuideOpensFromTheProgramFolder)
+// The guide opens from the program folder where it is there; where it is not (a folder only of
+// that name, or nothing), the user is told so and nothing is opened.
+TEST(HelpCommands, CorelDrawGuideOpensFromTheProgramFolderOrIsSaidToBeMissing)
 {
-    UrlCatcher catcher({QStringLiteral("file")});
-    EXPECT_TRUE(openCorelDrawMacroHelp(QStringLiteral("/opt/Kerfora app")));
-    ASSERT_EQ(catcher.opened.size(), 1);
-    EXPECT_EQ(catcher.opened[0].toLocalFile(),
-              QStringLiteral("/opt/Kerfora app/Installing the Kerfora macro for CorelDraw.pdf"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString withGuide = dir.filePath(QStringLiteral("Kerfora app"));
+    const QString withFolder = dir.filePath(QStringLiteral("a folder of the name"));
+    const QString guideName = QStringLiteral("Installing the Kerfora macro for CorelDraw.pdf");
+    ASSERT_TRUE(QDir().mkpath(withGuide));
+    ASSERT_TRUE(QDir().mkpath(withFolder + QLatin1Char('/') + guideName));
+    {
+        QFile guide(withGuide + QLatin1Char('/') + guideName);
+        ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+        guide.write("%PDF-1.4\n");
+    }
+    struct Case { const char *name; QString folder; bool there; };
+    const Case cases[] = {
+        {"guide there", withGuide, true},
+        {"a folder of its name", withFolder, false},
+        {"nothing there", dir.filePath(QStringLiteral("empty")), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UrlCatcher catcher({QStringLiteral("file")});
+        testsupport::ScriptedMessageBoxes boxes;
+        MessageBoxes::install(&boxes);
+        const bool opened = openCorelDrawMacroHelp(c.folder);
+        MessageBoxes::install(nullptr);
+        EXPECT_EQ(opened, c.there);
+        if (c.there) {
+            ASSERT_EQ(catcher.opened.size(), 1);
+            EXPECT_EQ(catcher.opened[0].toLocalFile(), c.folder + QLatin1Char('/') + guideName);
+            EXPECT_TRUE(boxes.shown.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(catcher.opened.isEmpty());
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].icon, QStringLiteral("info"));
+        EXPECT_EQ(boxes.shown[0].title, QStringLiteral("CorelDraw macro setup help"));
+        EXPECT_TRUE(boxes.shown[0].text.contains(guideName)) << boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(boxes.shown[0].text.contains(c.folder)) << boxes.shown[0].text.toStdString();
+    }
 }
 
 TEST(HelpCommands, VendorSupportShowsItsBoxOnlyWhenNoBrowserOpens)

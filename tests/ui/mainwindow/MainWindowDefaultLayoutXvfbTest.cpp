@@ -1,17 +1,22 @@
 // Window > Reset to Default Layout on a real X server, after tool bars and docks were moved,
 // floated and hidden: the tool bars are back in their areas, rows and order, the docks in their
 // tab groups with the laser dock below the layer list (tabbed with it on a short screen), and
-// the device's docks offered as its driver allows. Runs itself under xvfb-run twice, on a
-// 768-pixel and on a 1080-pixel screen; skipped where xvfb-run is missing.
+// the device's docks offered as its driver allows; the shape properties among the layer list's
+// tabs, the variable text there hidden and the art library hidden on the left. Runs itself
+// under xvfb-run twice, on a 768-pixel and on a 1080-pixel screen; skipped where xvfb-run is
+// missing.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
 #include "support/FakeProtocol.h"
 #include "support/ShownMainWindow.h"
 #include "support/XvfbRun.h"
+#include "ui/art/ArtBrowser.h"
 #include "ui/docks/ConsoleWidget.h"
 #include "ui/docks/LaserFilesWidget.h"
 #include "ui/docks/MacroDock.h"
+#include "ui/docks/ShapePropertiesWidget.h"
+#include "ui/docks/VariableTextWidget.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/move/MoveLaserDock.h"
@@ -80,6 +85,12 @@ protected:
         window->cutLibraryDock->setFloating(true);
         window->addDockWidget(Qt::BottomDockWidgetArea, window->consoleDock);
         window->macroDock->hide();
+        window->artBrowserDock->show();
+        window->artBrowserDock->setFloating(true);
+        window->addDockWidget(Qt::LeftDockWidgetArea, window->shapePropertiesDock);
+        window->shapePropertiesDock->hide();
+        window->variableTextDock->show();
+        window->variableTextDock->setFloating(true);
         QCoreApplication::processEvents();
     }
 
@@ -166,6 +177,21 @@ TEST_F(MainWindowDefaultLayoutXvfb, EveryBarAndDockGoesBackToItsPlace)
         EXPECT_FALSE(f.dwLaser->visibleRegion().isEmpty());
     }
     EXPECT_FALSE(f.dwCuts->visibleRegion().isEmpty());
+
+    // The shape properties back among the layer list's tabs, the variable text there hidden, the
+    // art library hidden on the left.
+    for (QDockWidget *dock : {static_cast<QDockWidget *>(window->shapePropertiesDock),
+                              static_cast<QDockWidget *>(window->variableTextDock)}) {
+        SCOPED_TRACE(dock->objectName().toStdString());
+        EXPECT_FALSE(dock->isFloating());
+        EXPECT_EQ(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+        EXPECT_TRUE(withCuts.contains(dock));
+    }
+    EXPECT_FALSE(window->shapePropertiesDock->isHidden());
+    EXPECT_TRUE(window->variableTextDock->isHidden());
+    EXPECT_FALSE(window->artBrowserDock->isFloating());
+    EXPECT_TRUE(window->artBrowserDock->isHidden());
+    EXPECT_EQ(window->dockWidgetArea(window->artBrowserDock), Qt::LeftDockWidgetArea);
 
     // Left in two groups on a short screen, the docks are packed again by the size check.
     window->resetDockLayout(false);

@@ -38,6 +38,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -486,6 +487,53 @@ TEST_F(MainWindowGroupingXvfb, NestFromTheMenuReadsTheSavedFileBackAsOneStep)
     EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Nest Shapes")});
     keyOnView(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(DocumentSnapshot::of(*appGlobals.document), before) << "Ctrl+Z";
+}
+
+// Nest Selected on an account whose download folder is missing makes it and hands the file over
+// there; where it cannot be made (a file holds its name) the user is told why, and no page opens.
+TEST_F(MainWindowGroupingXvfb, NestOnAnAccountWithoutADownloadFolderMakesItOrSaysWhy)
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    ASSERT_FALSE(QFileInfo::exists(downloads)) << "a fresh home has no download folder";
+    const QList<Shape *> picks = {add(fixtures::rect(20, 20, 20, 20).release())};
+    clicks->showScene(kSceneCentre, kSceneMm);
+    clicks->select(picks, kEmptySpot);
+    ASSERT_EQ(selected(), picks);
+
+    struct Row
+    {
+        const char *name;
+        bool blocked; // a file where the folder belongs
+    };
+    for (const Row row : {Row{"missing", false}, Row{"a file of its name", true}}) {
+        SCOPED_TRACE(row.name);
+        QDir(downloads).removeRecursively();
+        QFile::remove(downloads);
+        if (row.blocked) {
+            QFile blocker(downloads);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        testsupport::UrlCatcher urls;
+        boxes.shown.clear();
+        QString handedOver;
+        // The user saves nothing back: the run ends at the file dialog.
+        boxes.onInfo = [&] { handedOver = QDir::fromNativeSeparators(QGuiApplication::clipboard()->text()); };
+        boxes.fileAnswers.clear();
+        testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->actionNest_Selected);
+        if (!row.blocked) {
+            EXPECT_TRUE(QFileInfo(downloads).isDir());
+            EXPECT_EQ(urls.opened.size(), 1);
+            EXPECT_EQ(QFileInfo(handedOver).absolutePath(), downloads);
+            continue;
+        }
+        EXPECT_TRUE(urls.opened.isEmpty());
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown.first().icon, QStringLiteral("critical"));
+        EXPECT_EQ(boxes.shown.first().title, QStringLiteral("Nest Selected"));
+        EXPECT_TRUE(boxes.shown.first().text.contains(QDir::toNativeSeparators(downloads)))
+            << boxes.shown.first().text.toStdString();
+    }
+    QFile::remove(downloads);
 }
 
 TEST(MainWindowGroupingXvfbRun, UnderARealXServer)

@@ -7,9 +7,11 @@
 // test runs itself again under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
 
+#include "core/LaserEvent.h"
 #include "core/Version.h"
 #include "document/CutLayerLists.h"
 #include "document/shapes/TextShape.h"
+#include "document/text/FontRegistry.h"
 #include "document/undo/UndoStack.h"
 #include "support/ModalWatch.h"
 #include "support/ShownMainWindow.h"
@@ -18,8 +20,11 @@
 #include "ui/dialogs/EditTextDialog.h"
 #include "ui/dialogs/HelpDialog.h"
 #include "ui/dialogs/NumericEntryDialog.h"
+#include "ui/dialogs/SettingsDialog.h"
+#include "ui/dialogs/Ui_SettingsDialog.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/widgets/QKFFontComboBox.h"
 #include "ui/widgets/QTextOptions.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +33,15 @@
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -187,6 +196,87 @@ TEST_F(MainWindowHelpWindowsXvfb, HelpAboutAndF1OpenHelpAndNotesOnTheirTabs)
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, kShownMs)) << "F1 opened no Help and Notes";
 }
 
+// The notes name entries the window has, by the names it shows them under; About names every
+// library that `ldd` finds the galvo SDK library beside the program loading.
+TEST_F(MainWindowHelpWindowsXvfb, TheNotesNameRealEntriesAndAboutNamesWhatTheGalvoSdkLoads)
+{
+    QString notes;
+    QString about;
+    auto watch = testsupport::onModal([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<HelpDialog *>(modal)) {
+            notes = dialog->notesText->toPlainText();
+            about = dialog->aboutText->toPlainText();
+            dialog->showNotesTab();
+            QTest::qWait(100);
+            testsupport::keepWidgetShot(dialog, "help_notes.png");
+        }
+        modal->close();
+    });
+    testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->menuHelp, window->ui->actionHelp_and_Notes);
+    ASSERT_FALSE(notes.isEmpty());
+
+    // As the menu shows it: without the mnemonic mark and the shortcut after the tab.
+    const auto shown = [](const QString &text) {
+        return text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    };
+    const QString help = shown(window->ui->menuHelp->title());
+    SettingsDialog settings(window.get());
+    const QString named[] = {
+        help + QStringLiteral(" > ") + shown(window->ui->actionHelp_and_Notes->text()),
+        help + QStringLiteral(" > ") + shown(window->ui->actionEnd_User_License_Agreement->text()),
+        QLatin1Char('"') + shown(window->ui->actionEdit_Text->text()) + QLatin1Char('"'),
+        QLatin1Char('"') + settings.form()->cbAlwaysTextDlg->text() + QLatin1Char('"'),
+    };
+    for (const QString &name : named)
+        EXPECT_TRUE(notes.contains(name)) << name.toStdString() << " is not in the notes:\n" << notes.toStdString();
+
+    // What ldd resolves for the library, each named in About's list for the SDK.
+    const QString sdkHeading = QStringLiteral("The galvo SDK library shipped beside the program");
+    ASSERT_TRUE(about.contains(sdkHeading)) << about.toStdString();
+    const QString sdkPart = about.mid(about.indexOf(sdkHeading));
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(KF_GVC_LIBRARY)});
+    ASSERT_TRUE(ldd.waitForFinished(kShownMs));
+    ASSERT_EQ(ldd.exitCode(), 0) << ldd.readAllStandardError().toStdString();
+    // The system's own run-time and the SDK's own libraries are not credited.
+    const QStringList notCredited = {"linux-vdso", "ld-linux", "libc.so", "libm.so", "libstdc++", "libgcc_s",
+                                     "libasan", "libubsan", "libpthread", "libdl.so", "librt.so", "libexecutor",
+                                     "libtransfer", "libparam", "libutils", "libTarvoCal"};
+    const struct { const char *soname; const char *credit; } credits[] = {
+        {"libmodbus", "libmodbus"}, {"libsqlite3", "SQLite"}, {"libodbc", "unixODBC"}, {"libcrypto", "OpenSSL"},
+        {"liblzma", "XZ Utils"}, {"libudev", "libudev"}, {"libfreexl", "FreeXL"}, {"libpugixml", "pugixml"},
+        {"libgsf", "libgsf"}, {"libglib-2.0", "GLib"}, {"libgobject-2.0", "GObject"}, {"libgio-2.0", "GIO"},
+        {"libgmodule-2.0", "GModule"}, {"libxml2", "libxml2"}, {"libusb-1.0", "libusb"}, {"libzip", "libzip"},
+        {"libicu", "ICU"}, {"libltdl", "libltdl"}, {"libz.so", "zlib"}, {"libbz2", "bzip2"}, {"libzstd", "zstd"},
+        {"libffi", "libffi"}, {"libpcre2", "PCRE2"}, {"libmount", "libmount"}, {"libblkid", "libblkid"},
+        {"libselinux", "libselinux"},
+    };
+    int credited = 0;
+    const QStringList lines = QString::fromLocal8Bit(ldd.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QString soname = line.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char('/'), -1);
+        if (soname.isEmpty() || std::any_of(notCredited.cbegin(), notCredited.cend(),
+                                            [&](const QString &n) { return soname.startsWith(n); }))
+            continue;
+        SCOPED_TRACE(soname.toStdString());
+        ++credited;
+        if (soname.startsWith(QLatin1String("libboost_"))) {
+            const QString part = soname.mid(9).section(QLatin1Char('.'), 0, 0);
+            EXPECT_TRUE(sdkPart.contains(QStringLiteral("Boost")));
+            EXPECT_TRUE(sdkPart.contains(part, Qt::CaseInsensitive)) << "Boost part " << part.toStdString();
+            continue;
+        }
+        const auto *credit = std::find_if(std::begin(credits), std::end(credits),
+                                          [&](const auto &c) { return soname.startsWith(QLatin1String(c.soname)); });
+        if (credit == std::end(credits)) {
+            ADD_FAILURE() << "ldd shows a library this test does not know: " << line.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(sdkPart.contains(QLatin1String(credit->credit))) << credit->credit << " is not in About";
+    }
+    EXPECT_GE(credited, 20) << "ldd found fewer libraries than the SDK is built with";
+}
+
 TEST_F(MainWindowHelpWindowsXvfb, TheAgreementShowsOnTheFirstStartAndAgainOnlyWhenItsTextChanges)
 {
     // Nothing beyond the agreement and the device questions: no update check later.
@@ -282,6 +372,49 @@ TEST_F(MainWindowHelpWindowsXvfb, TheTextEditorChangesTheTextAsOneStepAndCancelP
     EXPECT_EQ(text->text, QStringLiteral("Oak")) << "Ctrl+Z";
     keyOnView(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(text->text, QStringLiteral("Birch\nElm")) << "Ctrl+Shift+Z";
+}
+
+// The text editor's font box shows the text's own font, as the text bar does for the selected
+// text: the bar's own font (the one a new editor's box already holds) and another one.
+TEST_F(MainWindowHelpWindowsXvfb, TheTextEditorsFontBoxShowsTheTextsOwnFont)
+{
+    appGlobals.prefs->AlwaysTextDlg = true;
+    TextShape *text = addSelectedText(QStringLiteral("Oak"), Point2(20, 40));
+    const auto fontBox = [](QWidget *options) {
+        return options->findChild<QKFFontComboBox *>(QStringLiteral("fcFont"));
+    };
+    QKFFontComboBox *bar = fontBox(window->textOptions);
+    ASSERT_NE(bar, nullptr);
+    struct Row
+    {
+        const char *name;
+        KFFont font;
+    };
+    // Another font of the system's list than the bar's.
+    KFFont other;
+    for (const KFFont &f : globalFontRegistry->fonts()) {
+        if (!f.isShx() && f.name != text->font.name) {
+            other = f;
+            break;
+        }
+    }
+    ASSERT_FALSE(other.name.isEmpty());
+    const Row rows[] = {{"the bar's font", text->font}, {"another font", other}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        text->font = row.font;
+        sendLaserEvent(LaserEventType::SelectionChanged);
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, clicks->viewPoint(clicks->pickPoint(text)));
+        EditTextDialog *editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        QKFFontComboBox *box = fontBox(editor->textOptions);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentText(), row.font.name);
+        EXPECT_EQ(box->currentText(), bar->currentText());
+        QTest::mouseClick(editor->buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->currentToolDialog() == nullptr; }, kShownMs));
+        EXPECT_EQ(text->font.name, row.font.name) << "Cancel keeps the font";
+    }
 }
 
 TEST_F(MainWindowHelpWindowsXvfb, TestQNumEntryIsADeveloperEntryThatOpensTheNumericEntry)

@@ -27,12 +27,14 @@
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/widgets/PropertyTreeEditor.h"
+#include "ui/widgets/QXYControl.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
@@ -357,6 +359,84 @@ TEST_F(MainWindowPropertyDocks, ShapePropertiesDockShowsTheRowsTheSelectedKindsS
     EXPECT_EQ(undoSteps(), beforeText + 1);
     appGlobals.undoStack.undo();
     EXPECT_NEAR(text->height, 10.0f, kTol);
+}
+
+// An edit made in the dock, undone and redone from the Edit menu: the numeric tool bar shows the
+// size and position the shape has after each, as it does after its own edits.
+TEST_F(MainWindowPropertyDocks, UndoAndRedoOfADockEditRefreshTheNumericToolBar)
+{
+    ShapePropertiesWidget *dock = window->shapePropertiesDock;
+    RectShape *rect = rectAt({50.0f, 40.0f}, 33.5f, 5.0f, 0);
+    appGlobals.document->addShape(rect, true);
+    appGlobals.selection->setShapes({rect});
+    sendLaserEvent(LaserEventType::SelectionChanged);
+    openFromWindowMenu(dock);
+    QXYControl *size = window->sizeEdit;
+    QXYControl *position = window->positionEdit;
+    EXPECT_NEAR(size->value(0), 67.0f, kTol);
+    appGlobals.undoStack.clear();
+
+    struct Row
+    {
+        const char *property;
+        const char *typed;
+        QXYControl *bar;
+        float before;
+        float after;
+    };
+    const Row rows[] = {
+        {"Width", "80", size, 67.0f, 80.0f},
+        {"X Position", "70", position, 50.0f, 70.0f},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.property);
+        PropertyTreeItem *item = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (item = dock->itemNamed(QString::fromLatin1(row.property))) != nullptr; }, kWaitMs));
+        auto *box = qobject_cast<QDoubleSpinBox *>(dock->tree()->editorOf(item));
+        ASSERT_NE(box, nullptr);
+        typeInto(box, QString::fromLatin1(row.typed));
+        EXPECT_NEAR(row.bar->value(0), row.after, kTol) << "after the edit";
+        testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->actionUndo);
+        EXPECT_NEAR(row.bar->value(0), row.before, kTol) << "after Undo";
+        testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->actionRedo);
+        EXPECT_NEAR(row.bar->value(0), row.after, kTol) << "after Redo";
+        testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->actionUndo);
+        EXPECT_NEAR(row.bar->value(0), row.before, kTol) << "after the second Undo";
+    }
+}
+
+// The Window menu's entries of the two docks bring a dock that waits behind another tab to the
+// front (and a hidden one back); a dock already in front is hidden, as a toggle does.
+TEST_F(MainWindowPropertyDocks, WindowMenuEntriesBringTheirDockToTheFront)
+{
+    for (QDockWidget *dock : {static_cast<QDockWidget *>(window->shapePropertiesDock),
+                              static_cast<QDockWidget *>(window->variableTextDock)}) {
+        SCOPED_TRACE(dock->objectName().toStdString());
+        QAction *entry = dock->toggleViewAction();
+        ASSERT_TRUE(window->tabifiedDockWidgets(window->ui->dwCuts).contains(dock));
+        const auto inFront = [dock] { return dock->isVisible() && !dock->visibleRegion().isEmpty(); };
+
+        // Shown, but behind the layer list's tab.
+        dock->show();
+        window->ui->dwCuts->raise();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !inFront(); }, kWaitMs));
+        ASSERT_TRUE(entry->isChecked());
+        testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->menuWindow, entry);
+        EXPECT_TRUE(QTest::qWaitFor(inFront, kWaitMs)) << "behind a tab";
+        EXPECT_TRUE(entry->isChecked());
+
+        // In front: the entry hides it.
+        testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->menuWindow, entry);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dock->isHidden(); }, kWaitMs)) << "in front";
+        EXPECT_FALSE(entry->isChecked());
+
+        // Hidden: the entry shows it in front.
+        testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->menuWindow, entry);
+        EXPECT_TRUE(QTest::qWaitFor(inFront, kWaitMs)) << "hidden";
+        EXPECT_TRUE(entry->isChecked());
+        dock->hide();
+    }
 }
 
 TEST_F(MainWindowPropertyDocks, OptimizationSettingsPutPriorityFirstInOneUndoStepAndAPlannedJobFollows)

@@ -11,6 +11,7 @@
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/RectShape.h"
+#include "document/shapes/ShapeListBounds.h"
 #include "document/text/FontRegistry.h"
 #include "document/text/ShxTestFonts.h"
 #include "core/ProcessServices.h"
@@ -46,11 +47,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QHostAddress>
 #include <QUdpSocket>
 
 #include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -71,6 +74,7 @@ public:
     int helpShown = 0;
     int endedRuns = 0;
     int updateChecks = 0;
+    int checksRun = 0;
     bool primary = true;
     QStringList saveAnswer; // what the Save dialog answers; empty: cancelled
 
@@ -83,7 +87,11 @@ protected:
         return saveAnswer;
     }
     QStringList startupArguments() const override { return arguments; }
-    bool runAgreementViewer() override { return agreementAccepted; }
+    bool runAgreementViewer() override
+    {
+        ++checksRun; // the checks' first step: the rest of them follow in the same call
+        return agreementAccepted;
+    }
     void runDevicesDialogFirstRun() override { ++devicesDialogRuns; }
     int runInitialDeviceDialog() override
     {
@@ -215,6 +223,54 @@ TEST_F(MainWindowStartupTest, TheCommandLineOpensItsLastFileAndSelectsTheNamedDe
         EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.first().title.toStdString();
         boxes.shown.clear();
     }
+}
+
+// An SVG named on the command line and the same file sent to the running window ("LOADFILE:" on
+// its command port) both open through openProject, and land alike: centred on the bed.
+TEST_F(MainWindowStartupTest, AnSvgNamedAtStartLandsWhereTheSameFileSentToTheRunningWindowDoes)
+{
+    storePrefs([](AppPrefs &p) {
+        DeviceDefinition *d = testsupport::addNamedDevice(p, QStringLiteral("Bed"));
+        d->Width = 400.0f;
+        d->Height = 300.0f;
+    });
+    const QString svg = projects + QStringLiteral("/mark.svg");
+    ASSERT_TRUE(writeBytes(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20mm\" height=\"10mm\" "
+                                "viewBox=\"0 0 20 10\"><rect x=\"0\" y=\"0\" width=\"20\" height=\"10\" "
+                                "fill=\"none\" stroke=\"#000000\"/></svg>"));
+    const auto drawingBounds = [] {
+        QList<Shape *> shapes;
+        for (Shape *s = appGlobals.document ? appGlobals.document->firstShape() : nullptr; s; s = s->nextShape())
+            shapes << s;
+        return boundsOfShapes(shapes);
+    };
+
+    Rect2 atStart;
+    {
+        auto w = start({QStringLiteral("kerfora"), svg});
+        ASSERT_TRUE(waitFor([&] { return w->checksRun > 0; }));
+        ASSERT_EQ(shapeCount(appGlobals.document), 1);
+        atStart = drawingBounds();
+    }
+    Rect2 sent;
+    {
+        auto w = start({QStringLiteral("kerfora")});
+        ASSERT_TRUE(waitFor([&] { return w->checksRun > 0; }));
+        ASSERT_EQ(shapeCount(appGlobals.document), 0);
+        QUdpSocket client;
+        const QByteArray datagram = "LOADFILE:" + svg.toUtf8();
+        ASSERT_EQ(client.writeDatagram(datagram, QHostAddress::LocalHost, programPorts().command), datagram.size());
+        ASSERT_TRUE(waitFor([] { return shapeCount(appGlobals.document) == 1; }));
+        sent = drawingBounds();
+    }
+    const Point2 bedCentre{200.0f, 150.0f};
+    for (const auto &[road, bounds] : {std::pair{"command line", atStart}, std::pair{"LOADFILE", sent}}) {
+        SCOPED_TRACE(road);
+        EXPECT_NEAR(bounds.width, 20.0f, 0.01f);
+        EXPECT_NEAR(bounds.center().x, bedCentre.x, 0.01f);
+        EXPECT_NEAR(bounds.center().y, bedCentre.y, 0.01f);
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.first().title.toStdString();
 }
 
 TEST_F(MainWindowStartupTest, TheStartButtonTakesKeyboardFocusOnlyWhenAllowed)

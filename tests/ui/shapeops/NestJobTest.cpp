@@ -448,29 +448,60 @@ TEST_F(NestJobTest, BadReturnsChangeNothing)
     }
 }
 
+// Nothing to nest is no error; a file that cannot be written is told, with the reason.
 TEST_F(NestJobTest, ExportThatFailsNeverOpensTheBrowser)
 {
     auto shape = square(0, 0, 10);
     GroupShape onlyImage;
     onlyImage.addChild(new BitmapShape, true);
-    struct Case { const char *name; QList<Shape *> shapes; QString folder; };
+    const QString aFile = folder.filePath("downloads-is-a-file");
+    {
+        QFile blocker(aFile);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    struct Case { const char *name; QList<Shape *> shapes; QString folder; const char *reason; };
     const Case cases[] = {
-        {"nothing selected", {}, folder.path()},
-        {"a group of one image", {&onlyImage}, folder.path()},
-        {"folder missing", {shape.get()}, folder.filePath("no/such/folder")},
-        {"no download folder", {shape.get()}, QString()},
+        {"nothing selected", {}, folder.path(), nullptr},
+        {"a group of one image", {&onlyImage}, folder.path(), nullptr},
+        {"no download folder", {shape.get()}, QString(), "no download folder"},
+        {"a file where the folder should be", {shape.get()}, aFile + "/inner", "could not be made"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        boxes.shown.clear();
         NestJob run;
         run.downloadFolder = c.folder;
         run.run(c.shapes);
         EXPECT_TRUE(urls.opened.isEmpty());
-        EXPECT_TRUE(boxes.shown.isEmpty());
         EXPECT_TRUE(boxes.fileRequests.isEmpty());
         EXPECT_TRUE(undoNames().isEmpty());
-        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"downloads-is-a-file"});
+        if (!c.reason) {
+            EXPECT_TRUE(boxes.shown.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown.first().icon, "critical");
+        EXPECT_EQ(boxes.shown.first().title, "Nest Selected");
+        EXPECT_TRUE(boxes.shown.first().text.contains(QLatin1String(c.reason)))
+            << boxes.shown.first().text.toStdString();
     }
+}
+
+// A fresh account has no download folder yet: the run makes it and hands the file over there.
+TEST_F(NestJobTest, AMissingDownloadFolderIsMade)
+{
+    auto shape = square(0, 0, 10);
+    const QString downloads = folder.filePath("home/Downloads");
+    NestJob run;
+    run.downloadFolder = downloads;
+    run.run({shape.get()});
+    EXPECT_TRUE(QFileInfo(downloads).isDir());
+    EXPECT_EQ(run.exchangeFilePath(), downloads + "/KerforaNest.svg");
+    EXPECT_FALSE(exchange.isEmpty());
+    EXPECT_EQ(urls.opened, QList<QUrl>{QUrl(DocumentPrefs::nestPageUrl())});
+    ASSERT_EQ(boxes.fileRequests.size(), 1);
+    EXPECT_EQ(boxes.fileRequests.first().folder, downloads);
 }
 
 // Same id twice: the later element wins; prefixes and nested groups compose their transforms.
