@@ -4,6 +4,7 @@
 #include "core/LogHandler.h"
 #include "core/MessageBoxes.h"
 #include "core/ProcessServices.h"
+#include "core/SettingsFileReport.h"
 #include "document/LaserDocument.h"
 #include "document/art/ArtFileFormat.h"
 #include "document/shapes/ShapeSelection.h"
@@ -124,8 +125,18 @@ void ArtBrowser::loadLibraries()
     if (!appGlobals.prefs)
         return;
     for (const QString &path : std::as_const(appGlobals.prefs->ArtLibraries)) {
-        if (ArtLibrary::open(path))
+        QString why;
+        if (ArtLibrary::open(path, &why)) {
             addLibraryItem(ArtLibrary::find(path), false);
+            continue;
+        }
+        // A library that is gone was deleted by its owner and is dropped quietly; one that is
+        // there but refused (a pipe, a device, a damaged file) is named in the start's box.
+        const QFileInfo info(path);
+        if ((info.exists() || info.isSymLink()) && ArtLibrary::indexOfPath(path) < 0) {
+            SettingsFileReport::instance().add(
+                {path, false, tr("nothing; the library is left out of the Art Library"), path, why});
+        }
     }
 }
 

@@ -55,8 +55,13 @@ QString themeFilePath(const StartupScratch &s)
     return s.workFolder() + QStringLiteral("/mine.kftheme");
 }
 
+QString artLibraryPath(const StartupScratch &s)
+{
+    return s.workFolder() + QStringLiteral("/graphics.kfart");
+}
+
 // A settings folder of an earlier start: one GRBL device, the agreement accepted.
-bool writeEarlierStart(const StartupScratch &s, bool withLibrary, bool withTheme)
+bool writeEarlierStart(const StartupScratch &s, bool withLibrary, bool withTheme, bool withArt)
 {
     QJsonObject device{{"Name", "GRBL"}, {"Type", "Serial"}, {"DisplayName", "Own"}};
     QJsonObject prefs{{"units", 0}};
@@ -65,6 +70,8 @@ bool writeEarlierStart(const StartupScratch &s, bool withLibrary, bool withTheme
         prefs.insert("LastLibraryPath", libraryPath(s));
         prefs.insert("MaterialLibraries", QJsonArray{libraryPath(s)});
     }
+    if (withArt)
+        prefs.insert("ArtLibraries", QJsonArray{artLibraryPath(s)});
     prefs.insert("DeviceList", QJsonArray{device});
     return writeBytes(s.settingsFolder() + QStringLiteral("/prefs.ini"), QJsonDocument(prefs).toJson())
            && testsupport::writeAcceptedAgreement(s.settingsFolder())
@@ -79,6 +86,7 @@ struct StartupFile
     const char *boxTitle;
     bool library = false; // the earlier start names the library file
     bool theme = false;   // the earlier start chose the theme file
+    bool art = false;     // the earlier start had the art library open
 };
 
 const StartupFile kFiles[] = {
@@ -99,6 +107,7 @@ const StartupFile kFiles[] = {
      kSettingsNotRead},
     {"the chosen theme", themeFilePath, kSettingsNotRead, false, true},
     {"the device's material library", libraryPath, kLibraryLoadFailed, true},
+    {"an art library", artLibraryPath, kSettingsNotRead, false, false, true},
 };
 
 struct Kind
@@ -173,7 +182,7 @@ void startRow(Row &row)
 {
     row.scratch = std::make_unique<StartupScratch>();
     ASSERT_TRUE(row.scratch->isValid());
-    ASSERT_TRUE(writeEarlierStart(*row.scratch, row.file->library, row.file->theme));
+    ASSERT_TRUE(writeEarlierStart(*row.scratch, row.file->library, row.file->theme, row.file->art));
     row.path = row.file->path(*row.scratch);
     ASSERT_TRUE(makeHostile(*row.kind, row.path)) << row.path.toStdString();
     row.process = std::make_unique<QProcess>();
