@@ -453,11 +453,13 @@ TEST(GCodeStream, LinkLostWithTextLeftIsNotACompletion)
         rig.peer.set([&](ScriptedGrblPeer &) { rig.peer.closeAfter = wide; });
         rig.mark();
         ASSERT_EQ(rig.driver->SendJob("G1 X1\n" + wide + "\nG1 X2\nG1 X3\n", QString(), 0), Protocol::kJobSent);
-        ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.messagesWith("Connection lost", -1) == 1; }));
+        ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.messagesWith("Connection lost", 2) == 1; }));
         ASSERT_TRUE(rig.jobDone());
         EXPECT_EQ(rig.messagesStartingWith("Stream completed in ", sendAndWait ? 0 : -1), 0);
         EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::LinkLost);
+        // Said once, as the error line: the job's ending does not say it again.
         EXPECT_EQ(rig.messagesWith("Connection lost", 2), 1);
+        EXPECT_EQ(rig.messagesWith("Connection lost", -1), 0);
         EXPECT_EQ(rig.messagesWith("Job halted", 2), 0);
         EXPECT_FALSE(rig.driver->lastReplyOk);
         EXPECT_EQ(rig.peer.count("G1 X2"), 0);
