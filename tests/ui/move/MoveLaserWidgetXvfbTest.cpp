@@ -13,6 +13,7 @@
 #include "laser/ConnectionKind.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "support/GCodeWorkerWaits.h"
+#include "support/GrblTestDevices.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedGrblPeer.h"
@@ -27,9 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -38,7 +37,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -83,16 +81,6 @@ int cancels(const testsupport::ScriptedGrblPeer &peer)
     return int(peer.written().count(kJogCancel));
 }
 
-void saveShot(QWidget *widget, const char *name)
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/") + QLatin1String(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QImage shot = widget->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(path));
-    std::cout << "screenshot: " << path.toStdString() << std::endl;
-}
-
 TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
 {
     if (!inChild())
@@ -101,12 +89,7 @@ TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
     testsupport::ScratchPrefsFolder scratch;
     ASSERT_TRUE(home.isValid());
     ASSERT_TRUE(scratch.isValid());
-    DeviceDefinition grbl;
-    grbl.Name = QStringLiteral("GRBL");
-    grbl.connectionKind = ConnectionKindId::TCP;
-    grbl.Info = QStringLiteral("127.0.0.1");
-    grbl.Width = 400.0f;
-    grbl.Height = 300.0f;
+    DeviceDefinition grbl = testsupport::loopbackGrblDevice();
     grbl.JogContinuous = false;
     grbl.setBool(QStringLiteral("EnableGrblJCommand"), true);
     {
@@ -132,7 +115,7 @@ TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
         ASSERT_TRUE(f->cbJogContinuous->isVisible());
         ASSERT_FALSE(f->cbJogContinuous->isChecked());
         ASSERT_TRUE(f->pbJogXPos->isEnabled());
-        saveShot(panel, "move_panel_move_page.png");
+        EXPECT_FALSE(testsupport::keepWidgetShot(panel, "move_panel_move_page.png").isNull());
 
         // Step jogs: one jog line per click.
         const int before = jogLines(peer);
@@ -207,7 +190,7 @@ TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
         QTRY_VERIFY_WITH_TIMEOUT(sinceMark().contains(char(0x90)) && sinceMark().contains(char(0x99)), kReplyMs);
         EXPECT_EQ(sinceMark().count(char(0x90)), 1);
         EXPECT_EQ(sinceMark().count(char(0x99)), 1);
-        saveShot(panel, "move_panel_adjust_page.png");
+        EXPECT_FALSE(testsupport::keepWidgetShot(panel, "move_panel_adjust_page.png").isNull());
         panel->showMovePage();
 
         // Fire while a job runs: the driver sends nothing, so the button and the request go
@@ -254,12 +237,7 @@ TEST(MoveLaserWidgetXvfb, ReturnInASavedPositionCellEndsItsEditNotTheDialog)
     testsupport::ScratchPrefsFolder scratch;
     ASSERT_TRUE(home.isValid());
     ASSERT_TRUE(scratch.isValid());
-    DeviceDefinition grbl;
-    grbl.Name = QStringLiteral("GRBL");
-    grbl.connectionKind = ConnectionKindId::TCP;
-    grbl.Info = QStringLiteral("127.0.0.1");
-    grbl.Width = 400.0f;
-    grbl.Height = 300.0f;
+    DeviceDefinition grbl = testsupport::loopbackGrblDevice();
     grbl.UserCoords = {UserCoord{QStringLiteral("Corner"), 10.0f, 20.0f, 0.0f, false}};
     {
         ScriptedLinkWindow window;
