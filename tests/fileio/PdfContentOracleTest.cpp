@@ -131,16 +131,6 @@ Drawing muPdfDrawing(const QByteArray &trace)
     return out;
 }
 
-void collectBitmaps(const GroupShape &group, std::vector<const BitmapShape *> &out)
-{
-    for (Shape *s = group.firstChild(); s; s = static_cast<Shape *>(s->next)) {
-        if (s->kind() == ShapeKind::Bitmap)
-            out.push_back(static_cast<const BitmapShape *>(s));
-        else if (s->kind() == ShapeKind::Group)
-            collectBitmaps(*static_cast<const GroupShape *>(s), out);
-    }
-}
-
 Drawing importedDrawing(const Imported &in)
 {
     Drawing out;

@@ -23,16 +23,6 @@ constexpr float kPageHeightPt = 792.0f;
 // MuPDF prints its matrices with a few decimals; our placement goes through float millimetres.
 constexpr float kPlacementTolPt = 0.01f;
 
-void collectBitmaps(const GroupShape &group, std::vector<const BitmapShape *> &out)
-{
-    for (Shape *s = group.firstChild(); s; s = static_cast<Shape *>(s->next)) {
-        if (s->kind() == ShapeKind::Bitmap)
-            out.push_back(static_cast<const BitmapShape *>(s));
-        else if (s->kind() == ShapeKind::Group)
-            collectBitmaps(*static_cast<const GroupShape *>(s), out);
-    }
-}
-
 // A picture's lower-left corner in points.
 struct Corner
 {
