@@ -95,17 +95,24 @@ QString saidBy(const testsupport::ScriptedMessageBoxes &boxes)
     return said;
 }
 
+// The window's document, given one 10 mm square.
+LaserDocument *documentWithOneSquare()
+{
+    LaserDocument *doc = appGlobals.document;
+    auto *rect = new RectShape;
+    rect->halfWidth = 5;
+    rect->halfHeight = 5;
+    doc->addShape(rect, true);
+    return doc;
+}
+
 // The window's Import command given one file, over a project that holds one square.
 Outcome importedByTheWindow(const QString &path, const std::function<void()> &atRest)
 {
     testsupport::ScriptedMessageBoxes boxes;
     testsupport::InstalledMessageBoxes installed{boxes};
     MainWindow window;
-    LaserDocument *doc = appGlobals.document;
-    auto *rect = new RectShape;
-    rect->halfWidth = 5;
-    rect->halfHeight = 5;
-    doc->addShape(rect, true);
+    LaserDocument *doc = documentWithOneSquare();
     boxes.fileAnswers = {{path}};
     atRest();
     window.on_actionImport_triggered();
@@ -154,18 +161,13 @@ QList<Reader> readers()
              testsupport::ScriptedMessageBoxes boxes;
              testsupport::InstalledMessageBoxes installed{boxes};
              MainWindow window;
-             LaserDocument *doc = appGlobals.document;
-             auto *rect = new RectShape;
-             rect->halfWidth = 5;
-             rect->halfHeight = 5;
-             doc->addShape(rect, true);
+             LaserDocument *doc = documentWithOneSquare();
              doc->filePath = QStringLiteral("/kept/open.kfpj2");
              doc->modified = false;
              atRest();
              window.openProject(path, true, false, false);
              Outcome out;
-             for (const auto &s : boxes.shown)
-                 out.said += s.title + QStringLiteral(": ") + s.text + QLatin1Char(' ');
+             out.said = saidBy(boxes);
              out.accepted = appGlobals.document != doc;
              out.documentKept = appGlobals.document == doc && doc->shapeCount() == 1
                                 && doc->filePath == QStringLiteral("/kept/open.kfpj2");
