@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -55,6 +57,28 @@ inline bool makeHostileFile(const QString &kind, const QString &path)
 inline std::function<bool(const QString &)> writingBytes(const QByteArray &bytes)
 {
     return [bytes](const QString &path) { return writeBytes(path, bytes); };
+}
+
+// One row of a table of files a reader refuses: how the file is made, and what the program's
+// message must say of it.
+struct HostileFileCase
+{
+    const char *name;
+    std::function<bool(const QString &)> make;
+    const char *reason;
+};
+
+// The paths that are no file at all, with the reason the program gives for each (a pipe, a
+// folder, a link to /dev/zero), then `more`.
+inline std::vector<HostileFileCase> notAFileCasesThen(std::initializer_list<HostileFileCase> more)
+{
+    std::vector<HostileFileCase> cases = {
+        {"a pipe", makePipe, "it is a pipe, not a file"},
+        {"a folder", [](const QString &p) { return QDir().mkpath(p); }, "it is a folder, not a file"},
+        {"a link to /dev/zero", linkToDevZero, "it is a device, not a file"},
+    };
+    cases.insert(cases.end(), more);
+    return cases;
 }
 
 } // namespace testsupport

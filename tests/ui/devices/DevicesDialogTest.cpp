@@ -481,24 +481,15 @@ TEST_F(DevicesDialogRoad, ImportOfAFileThatIsNoProfileSaysWhy)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    struct Case
-    {
-        const char *name;
-        std::function<bool(const QString &)> make;
-        const char *reason;
-    };
     using testsupport::writingBytes;
-    const Case cases[] = {
-        {"a pipe", testsupport::makePipe, "it is a pipe, not a file"},
-        {"a folder", [](const QString &p) { return QDir().mkpath(p); }, "it is a folder, not a file"},
-        {"a link to /dev/zero", testsupport::linkToDevZero, "it is a device, not a file"},
+    const std::vector<testsupport::HostileFileCase> cases = testsupport::notAFileCasesThen({
         {"an empty file", writingBytes(""), "the file is empty"},
         {"no JSON", writingBytes("not a profile"), "it is not a device profile"},
         {"no device list", writingBytes(R"({"Devices": []})"), "it holds no device this program knows"},
-    };
-    for (const Case &c : cases) {
+    });
+    for (const testsupport::HostileFileCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.filePath(QStringLiteral("%1.kfdev").arg(int(&c - cases)));
+        const QString path = dir.filePath(QStringLiteral("%1.kfdev").arg(int(&c - cases.data())));
         ASSERT_TRUE(c.make(path));
         testsupport::ScriptedMessageBoxes boxes;
         testsupport::InstalledMessageBoxes installed(boxes);

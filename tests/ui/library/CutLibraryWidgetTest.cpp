@@ -446,25 +446,17 @@ TEST_F(CutLibraryWidgetTest, LoadOfAFileThatIsNoLibrarySaysWhyAndKeepsTheActiveO
     ASSERT_TRUE(writeLibraryFile(file("good.clb"), {{"Ply", 3.0f, "Cut"}}));
     dock->loadLibrary(file("good.clb"));
     ASSERT_EQ(appGlobals.cutLibrary.entries().size(), 1u);
-    struct Case
-    {
-        const char *name;
-        std::function<bool(const QString &)> make;
-        const char *reason;
-    };
     using testsupport::writingBytes;
-    const Case cases[] = {
-        {"a pipe", testsupport::makePipe, "it is a pipe, not a file"},
-        {"a folder", [](const QString &p) { return QDir().mkpath(p); }, "it is a folder, not a file"},
-        {"a link to /dev/zero", testsupport::linkToDevZero, "it is a device, not a file"},
-        {"a 3 GB sparse file", [](const QString &p) { return testsupport::makeSparseFile(p, qint64(3) << 30); },
+    const std::vector<testsupport::HostileFileCase> cases = testsupport::notAFileCasesThen({
+        {"a 3 GB sparse file",
+         [](const QString &p) { return testsupport::makeSparseFile(p, testsupport::kHostileSparseBytes); },
          "larger than"},
         {"an empty file", writingBytes(""), "the file is empty"},
         {"another kind of XML", writingBytes("<SomethingElse/>"), "it is not a material library"},
-    };
-    for (const Case &c : cases) {
+    });
+    for (const testsupport::HostileFileCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = file(QStringLiteral("hostile%1.clb").arg(int(&c - cases)));
+        const QString path = file(QStringLiteral("hostile%1.clb").arg(int(&c - cases.data())));
         ASSERT_TRUE(c.make(path));
         boxes.shown.clear();
         boxes.fileAnswers = {{path}};
