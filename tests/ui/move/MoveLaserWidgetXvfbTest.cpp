@@ -81,14 +81,24 @@ int cancels(const testsupport::ScriptedGrblPeer &peer)
     return int(peer.written().count(kJogCancel));
 }
 
-TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
+// Runs under xvfb-run only, on a scratch home and settings folder of its own.
+class MoveLaserWidgetXvfb : public ::testing::Test
 {
-    if (!inChild())
-        GTEST_SKIP() << "runs under xvfb-run (MoveLaserWidgetXvfbRun)";
+protected:
+    void SetUp() override
+    {
+        if (!inChild())
+            GTEST_SKIP() << "runs under xvfb-run (MoveLaserWidgetXvfbRun)";
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(scratch.isValid());
+    }
+
     testsupport::ScratchHome home;
     testsupport::ScratchPrefsFolder scratch;
-    ASSERT_TRUE(home.isValid());
-    ASSERT_TRUE(scratch.isValid());
+};
+
+TEST_F(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
+{
     DeviceDefinition grbl = testsupport::loopbackGrblDevice();
     grbl.JogContinuous = false;
     grbl.setBool(QStringLiteral("EnableGrblJCommand"), true);
@@ -229,14 +239,8 @@ TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
 
 // Saved Positions from the panel's Manage button: Return in an X or Y cell (and Z where it is
 // offered) takes the typed value and ends that cell's edit; the dialog stays until its OK.
-TEST(MoveLaserWidgetXvfb, ReturnInASavedPositionCellEndsItsEditNotTheDialog)
+TEST_F(MoveLaserWidgetXvfb, ReturnInASavedPositionCellEndsItsEditNotTheDialog)
 {
-    if (!inChild())
-        GTEST_SKIP() << "runs under xvfb-run (MoveLaserWidgetXvfbRun)";
-    testsupport::ScratchHome home;
-    testsupport::ScratchPrefsFolder scratch;
-    ASSERT_TRUE(home.isValid());
-    ASSERT_TRUE(scratch.isValid());
     DeviceDefinition grbl = testsupport::loopbackGrblDevice();
     grbl.UserCoords = {UserCoord{QStringLiteral("Corner"), 10.0f, 20.0f, 0.0f, false}};
     {
