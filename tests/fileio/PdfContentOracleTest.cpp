@@ -5,6 +5,8 @@
 // MuPDF draws it and as long, and every picture with its size; a picture the import cannot
 // read is named in its warning instead.
 #include "PdfPageSupport.h"
+#include "support/FileBytes.h"
+#include "support/MuPdfTrace.h"
 #include "support/Oracle.h"
 
 #include <gtest/gtest.h>
@@ -32,32 +34,6 @@ template <size_t N>
 QByteArray raw(const char (&s)[N])
 {
     return QByteArray(s, qsizetype(N - 1));
-}
-
-// A one-page file with a cross-reference table, so MuPDF reads it without repairing it; the
-// objects after the content stream are numbered from 5.
-QByteArray onePage(const QByteArray &content, const QByteArray &resources = {}, const QList<QByteArray> &more = {})
-{
-    QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + resources + " /Contents 4 0 R >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
-    };
-    objects += more;
-    QByteArray out = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(out.size());
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype at : offsets)
-        out += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
 }
 
 QByteArray imageObject(const QByteArray &entries, const QByteArray &data)
@@ -155,16 +131,6 @@ Drawing muPdfDrawing(const QByteArray &trace)
     return out;
 }
 
-void collectBitmaps(const GroupShape &group, std::vector<const BitmapShape *> &out)
-{
-    for (Shape *s = group.firstChild(); s; s = static_cast<Shape *>(s->next)) {
-        if (s->kind() == ShapeKind::Bitmap)
-            out.push_back(static_cast<const BitmapShape *>(s));
-        else if (s->kind() == ShapeKind::Group)
-            collectBitmaps(*static_cast<const GroupShape *>(s), out);
-    }
-}
-
 Drawing importedDrawing(const Imported &in)
 {
     Drawing out;
@@ -251,15 +217,9 @@ std::vector<Case> cases()
 // One row: a failed assertion ends this row only.
 void expectDrawnAsMuPdfDraws(const Case &c, const QString &path)
 {
-    const QByteArray file = onePage(c.content, c.resources, c.objects);
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(file);
-    }
-    const auto trace = testsupport::runTool(QStringLiteral("mutool"),
-                                            {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("trace"),
-                                             QStringLiteral("-o"), QStringLiteral("-"), path});
+    const QByteArray file = testsupport::onePageWithXref(c.content, c.resources, c.objects);
+    ASSERT_TRUE(testsupport::writeBytes(path, file));
+    const auto trace = testsupport::muPdfTrace(path);
     ASSERT_EQ(trace.exitCode, 0) << trace.err.toStdString();
     ASSERT_FALSE(trace.err.contains("error")) << trace.err.toStdString();
     const Drawing theirs = muPdfDrawing(trace.out);

@@ -1,6 +1,8 @@
 // Inline images wherever their operators stand on a line, against MuPDF (mutool draw -F trace):
 // the import must place as many pictures as MuPDF draws, each where MuPDF puts it.
 #include "PdfPageSupport.h"
+#include "support/FileBytes.h"
+#include "support/MuPdfTrace.h"
 #include "support/Oracle.h"
 
 #include <gtest/gtest.h>
@@ -20,40 +22,6 @@ constexpr float kMm = 25.4f / 72.0f;
 constexpr float kPageHeightPt = 792.0f;
 // MuPDF prints its matrices with a few decimals; our placement goes through float millimetres.
 constexpr float kPlacementTolPt = 0.01f;
-
-// A one-page file with a cross-reference table, so MuPDF reads it without repairing it.
-QByteArray onePage(const QByteArray &content)
-{
-    const QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
-    };
-    QByteArray out = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(out.size());
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype at : offsets)
-        out += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
-}
-
-void collectBitmaps(const GroupShape &group, std::vector<const BitmapShape *> &out)
-{
-    for (Shape *s = group.firstChild(); s; s = static_cast<Shape *>(s->next)) {
-        if (s->kind() == ShapeKind::Bitmap)
-            out.push_back(static_cast<const BitmapShape *>(s));
-        else if (s->kind() == ShapeKind::Group)
-            collectBitmaps(*static_cast<const GroupShape *>(s), out);
-    }
-}
 
 // A picture's lower-left corner in points.
 struct Corner
@@ -102,16 +70,10 @@ TEST(PdfInlineImageOracle, EveryPositionOnTheLineImportsAsMuPdfDrawsIt)
     ASSERT_TRUE(dir.isValid());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray file = onePage(c.content);
+        const QByteArray file = testsupport::onePageWithXref(c.content);
         const QString path = dir.filePath(QStringLiteral("inline.pdf"));
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(file);
-        }
-        const auto trace = testsupport::runTool(QStringLiteral("mutool"),
-                                                {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("trace"),
-                                                 QStringLiteral("-o"), QStringLiteral("-"), path});
+        ASSERT_TRUE(testsupport::writeBytes(path, file));
+        const auto trace = testsupport::muPdfTrace(path);
         ASSERT_EQ(trace.exitCode, 0) << trace.err.toStdString();
         const std::vector<Corner> theirs = muPdfImages(trace.out);
         ASSERT_FALSE(theirs.empty());

@@ -6,6 +6,7 @@
 // snapped shut) the readers' side is brought to the same form.
 #include "PdfPageSupport.h"
 
+#include "support/MuPdfTrace.h"
 #include "support/Oracle.h"
 
 #include <gtest/gtest.h>
@@ -256,9 +257,7 @@ TEST(PdfPageOracle, GeometryAgreesWithPopplerAndMuPdf)
             expectSame(mine, parseLines(fromSvg.out), kCairoGridTolPt, row[1] == "1");
         }
 
-        const auto trace = testsupport::runTool(QStringLiteral("mutool"),
-                                                {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("trace"),
-                                                 QStringLiteral("-o"), QStringLiteral("-"), pdf});
+        const auto trace = testsupport::muPdfTrace(pdf);
         ASSERT_EQ(trace.exitCode, 0) << trace.err.toStdString();
         const auto fromTrace = testsupport::runPython(kReadTrace, trace.out);
         ASSERT_EQ(fromTrace.exitCode, 0) << fromTrace.err.toStdString();

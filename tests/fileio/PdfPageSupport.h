@@ -102,6 +102,17 @@ inline void collectPaths(const GroupShape &group, std::vector<const PathShape *>
     }
 }
 
+// Every picture below group, depth first, in child order.
+inline void collectBitmaps(const GroupShape &group, std::vector<const BitmapShape *> &out)
+{
+    for (Shape *s = group.firstChild(); s; s = static_cast<Shape *>(s->next)) {
+        if (s->kind() == ShapeKind::Bitmap)
+            out.push_back(static_cast<const BitmapShape *>(s));
+        else if (s->kind() == ShapeKind::Group)
+            collectBitmaps(*static_cast<const GroupShape *>(s), out);
+    }
+}
+
 inline std::vector<const PathShape *> pathsOf(const GroupShape *group)
 {
     std::vector<const PathShape *> out;

@@ -141,6 +141,18 @@ int BundleArchive::indexOf(const QString &name) const
     return -1;
 }
 
+QString BundleArchive::refusal(int index) const
+{
+    if (!archive || index < 0 || index >= entryList.size())
+        return QStringLiteral("no such entry");
+    const BundleEntry &entry = entryList.at(index);
+    if (entry.isSymlink || entry.isDirectory || !isSafeBundleEntryName(entry.name))
+        return QStringLiteral("the entry is not a plain file inside the bundle");
+    if (entry.size > kMaxBundleEntryBytes)
+        return QStringLiteral("the entry is too large");
+    return QString();
+}
+
 bool BundleArchive::read(int index, QByteArray *bytes, QString *error)
 {
     const auto fail = [error](const QString &why) {
@@ -149,13 +161,9 @@ bool BundleArchive::read(int index, QByteArray *bytes, QString *error)
         return false;
     };
     bytes->clear();
-    if (!archive || index < 0 || index >= entryList.size())
-        return fail(QStringLiteral("no such entry"));
-    const BundleEntry &entry = entryList.at(index);
-    if (entry.isSymlink || entry.isDirectory || !isSafeBundleEntryName(entry.name))
-        return fail(QStringLiteral("the entry is not a plain file inside the bundle"));
-    if (entry.size > kMaxBundleEntryBytes)
-        return fail(QStringLiteral("the entry is too large"));
+    const QString refused = refusal(index);
+    if (!refused.isEmpty())
+        return fail(refused);
 
     zip_file_t *in = zip_fopen_index(archive, zip_uint64_t(index), 0);
     if (!in)
@@ -191,13 +199,10 @@ bool BundleArchive::extract(int index, const QString &folder, QString *writtenPa
             *error = why;
         return false;
     };
-    if (!archive || index < 0 || index >= entryList.size())
-        return fail(QStringLiteral("no such entry"));
+    const QString refused = refusal(index);
+    if (!refused.isEmpty())
+        return fail(refused);
     const BundleEntry &entry = entryList.at(index);
-    if (entry.isSymlink || entry.isDirectory || !isSafeBundleEntryName(entry.name))
-        return fail(QStringLiteral("the entry is not a plain file inside the bundle"));
-    if (entry.size > kMaxBundleEntryBytes)
-        return fail(QStringLiteral("the entry is too large"));
 
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     const QString target = QDir::cleanPath(root + QLatin1Char('/') + entry.name);

@@ -63,6 +63,10 @@ public:
     bool extract(int index, const QString &folder, QString *writtenPath, QString *error);
 
 private:
+    // Why entry `index` is neither read nor extracted: none, unsafe or too large; empty when it
+    // may be.
+    QString refusal(int index) const;
+
     zip *archive = nullptr;
     QList<BundleEntry> entryList;
 };

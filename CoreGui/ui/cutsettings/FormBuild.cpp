@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 
 namespace formbuild {
@@ -76,6 +78,20 @@ QFrame *hline(QWidget *parent, const char *name)
     w->setFrameShape(QFrame::HLine);
     w->setFrameShadow(QFrame::Sunken);
     return w;
+}
+
+QScrollArea *scrolledForm(QWidget *parent, QLayout *layout, QWidget *&pane)
+{
+    auto *area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("saForm"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pane = new QWidget(area);
+    pane->setObjectName(QStringLiteral("formPane"));
+    pane->setLayout(layout);
+    area->setWidget(pane);
+    return area;
 }
 
 } // namespace formbuild

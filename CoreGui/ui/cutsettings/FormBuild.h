@@ -8,7 +8,9 @@
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QLayout;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QAbstractButton;
 class QWidget;
@@ -29,6 +31,10 @@ QRadioButton *radio(QWidget *parent, const char *name, bool checked, Box box = B
                     int minHeight = 0);
 // A sunken horizontal separator line.
 QFrame *hline(QWidget *parent, const char *name);
+// The form's scroll area "saForm" under `parent`: frameless, scrolling up and down only, its
+// widget "formPane" (given back in `pane`) laid out by `layout`. Installed last, so that the
+// widgets built on the dialog move into the pane with the layout.
+QScrollArea *scrolledForm(QWidget *parent, QLayout *layout, QWidget *&pane);
 
 const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter;
 const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignLeading | Qt::AlignVCenter;

@@ -759,14 +759,7 @@ void Ui_CutSettingEdit::setupUi(QDialog *dialog)
 
     horizontalLayout_7->addLayout(verticalLayout_2);
     horizontalLayout_7->setStretch(1, 1);
-    // Installed on the pane last: the widgets built on the dialog move into it with the layout.
-    saForm = named(new QScrollArea(dialog), "saForm");
-    saForm->setWidgetResizable(true);
-    saForm->setFrameShape(QFrame::NoFrame);
-    saForm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    formPane = named(new QWidget(saForm), "formPane");
-    formPane->setLayout(horizontalLayout_7);
-    saForm->setWidget(formPane);
+    saForm = scrolledForm(dialog, horizontalLayout_7, formPane);
     verticalLayout_8->addWidget(saForm, 1);
 
     // Bottom row.

@@ -584,14 +584,7 @@ void Ui_CutSettingEditGalvo::setupUi(QDialog *dialog)
     verticalLayout_2->addWidget(swTypePane);
 
     horizontalLayout_7->addLayout(verticalLayout_2);
-    // Installed on the pane last: the widgets built on the dialog move into it with the layout.
-    saForm = named(new QScrollArea(dialog), "saForm");
-    saForm->setWidgetResizable(true);
-    saForm->setFrameShape(QFrame::NoFrame);
-    saForm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    formPane = named(new QWidget(saForm), "formPane");
-    formPane->setLayout(horizontalLayout_7);
-    saForm->setWidget(formPane);
+    saForm = scrolledForm(dialog, horizontalLayout_7, formPane);
     verticalLayout_8->addWidget(saForm, 1);
 
     horizontalLayout_4 = named(new QHBoxLayout(), "horizontalLayout_4");

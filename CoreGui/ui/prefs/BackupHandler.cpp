@@ -37,6 +37,18 @@ QString createdLine(const QFileInfo &file)
         .arg(backupTimestampText(file));
 }
 
+// Reads a backup file into bytes if it is a regular file within the settings size bound and
+// not empty; otherwise the line that says why it was not read, and bytes are not to be used.
+QString readBackupBytes(const QFileInfo &file, QByteArray &bytes)
+{
+    const FileReadResult read = readRegularFile(file.absoluteFilePath(), kMaxSettingsFileBytes, bytes);
+    if (!read.ok())
+        return BackupHandlerTexts::tr("Not read: %1").arg(read.reason.toHtmlEscaped());
+    if (bytes.isEmpty())
+        return BackupHandlerTexts::tr("The file is empty.");
+    return QString();
+}
+
 QString settingValueText(const QJsonValue &value)
 {
     if (value.isDouble()) {
@@ -75,11 +87,9 @@ QString PrefsBackupHandler::describe(const QFileInfo &file) const
     // As for a machine-settings backup: a FIFO, a device, a huge file or one that is not JSON
     // is named as such, not summed up as a backup without devices.
     QByteArray bytes;
-    const FileReadResult read = readRegularFile(file.absoluteFilePath(), kMaxSettingsFileBytes, bytes);
-    if (!read.ok())
-        return text + BackupHandlerTexts::tr("Not read: %1").arg(read.reason.toHtmlEscaped());
-    if (bytes.isEmpty())
-        return text + BackupHandlerTexts::tr("The file is empty.");
+    const QString unread = readBackupBytes(file, bytes);
+    if (!unread.isEmpty())
+        return text + unread;
     QJsonParseError error;
     QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
@@ -128,11 +138,9 @@ QString MachineBackupHandler::describe(const QFileInfo &file) const
     // The browser describes every file of the folder as it opens: one that is a FIFO or a
     // device, or is far larger than any settings file, is named as such and never read.
     QByteArray bytes;
-    const FileReadResult read = readRegularFile(file.absoluteFilePath(), kMaxSettingsFileBytes, bytes);
-    if (!read.ok())
-        return text + BackupHandlerTexts::tr("Not read: %1").arg(read.reason.toHtmlEscaped());
-    if (bytes.isEmpty())
-        return text + BackupHandlerTexts::tr("The file is empty.");
+    const QString unread = readBackupBytes(file, bytes);
+    if (!unread.isEmpty())
+        return text + unread;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {

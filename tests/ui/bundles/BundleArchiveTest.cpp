@@ -5,6 +5,7 @@
 #include "ui/bundles/BundleArchive.h"
 
 #include "support/BundleFixtures.h"
+#include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <sys/stat.h>
 
 using testsupport::BundleFixtureEntry;
 using testsupport::writeBundleFixture;
@@ -169,7 +168,6 @@ TEST(BundleArchive, RefusesWhatIsNoRegularFileOrTooLargeAtOnce)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    constexpr qint64 kSparseBytes = qint64(3) << 30;
     constexpr qint64 kAtOnceMs = 2000;
     struct Case { const char *what; const char *reason; };
     const Case cases[] = {
@@ -183,17 +181,7 @@ TEST(BundleArchive, RefusesWhatIsNoRegularFileOrTooLargeAtOnce)
         const QString what = QLatin1String(c.what);
         const QString path = dir.filePath(what == QLatin1String("folder") ? QStringLiteral("folder.kfzip")
                                           : QString(what).replace('/', '_') + QStringLiteral(".kfzip"));
-        if (what == QLatin1String("pipe")) {
-            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else if (what == QLatin1String("/dev/zero")) {
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
-        } else if (what == QLatin1String("folder")) {
-            ASSERT_TRUE(QDir().mkpath(path));
-        } else {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_TRUE(f.resize(kSparseBytes));
-        }
+        ASSERT_TRUE(testsupport::makeHostileFile(what, path));
         BundleArchive archive;
         QString error;
         QElapsedTimer clock;

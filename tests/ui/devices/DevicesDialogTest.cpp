@@ -9,6 +9,7 @@
 #include "core/MessageBoxes.h"
 #include "laser/ConnectionKind.h"
 #include "laser/DeviceTypes.h"
+#include "support/HostileFiles.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/XvfbRun.h"
@@ -29,8 +30,6 @@
 #include <QTest>
 
 #include <functional>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -482,31 +481,15 @@ TEST_F(DevicesDialogRoad, ImportOfAFileThatIsNoProfileSaysWhy)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    struct Case
-    {
-        const char *name;
-        std::function<bool(const QString &)> make;
-        const char *reason;
-    };
-    const auto writeFile = [](const QByteArray &bytes) {
-        return [bytes](const QString &path) {
-            QFile f(path);
-            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-        };
-    };
-    const Case cases[] = {
-        {"a pipe", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
-         "it is a pipe, not a file"},
-        {"a folder", [](const QString &p) { return QDir().mkpath(p); }, "it is a folder, not a file"},
-        {"a link to /dev/zero", [](const QString &p) { return QFile::link("/dev/zero", p); },
-         "it is a device, not a file"},
-        {"an empty file", writeFile(""), "the file is empty"},
-        {"no JSON", writeFile("not a profile"), "it is not a device profile"},
-        {"no device list", writeFile(R"({"Devices": []})"), "it holds no device this program knows"},
-    };
-    for (const Case &c : cases) {
+    using testsupport::writingBytes;
+    const std::vector<testsupport::HostileFileCase> cases = testsupport::notAFileCasesThen({
+        {"an empty file", writingBytes(""), "the file is empty"},
+        {"no JSON", writingBytes("not a profile"), "it is not a device profile"},
+        {"no device list", writingBytes(R"({"Devices": []})"), "it holds no device this program knows"},
+    });
+    for (const testsupport::HostileFileCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.filePath(QStringLiteral("%1.kfdev").arg(int(&c - cases)));
+        const QString path = dir.filePath(QStringLiteral("%1.kfdev").arg(int(&c - cases.data())));
         ASSERT_TRUE(c.make(path));
         testsupport::ScriptedMessageBoxes boxes;
         testsupport::InstalledMessageBoxes installed(boxes);

@@ -12,6 +12,7 @@
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "support/DspControllerEmulator.h"
 #include "support/GCodeWorkerWaits.h"
+#include "support/GrblTestDevices.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedGrblPeer.h"
@@ -166,13 +167,8 @@ TEST_F(MachineSettingsXvfb, GrblSettingsReadEditWriteReconnectAndReadBack)
 {
     const QList<QByteArray> reported = simulatorSettings();
     ASSERT_EQ(reported.size(), 34);
-    DeviceDefinition grbl;
-    grbl.Name = QStringLiteral("GRBL");
+    DeviceDefinition grbl = testsupport::loopbackGrblDevice(200.0f, 200.0f);
     grbl.GUID = QStringLiteral("{6e0b9f44-0000-4000-8000-000000000218}");
-    grbl.connectionKind = ConnectionKindId::TCP;
-    grbl.Info = QStringLiteral("127.0.0.1");
-    grbl.Width = 200.0f;
-    grbl.Height = 200.0f;
 
     SettingsWindow window;
     window.resize(1400, 900);
@@ -359,13 +355,8 @@ TEST_F(MachineSettingsXvfb, MarlinReportBuildsTheTreeAndAnEditedRowIsWritten)
 
 TEST_F(MachineSettingsXvfb, CalibratingXAt80StepsWritesTheCorrectedStepsAlone)
 {
-    DeviceDefinition grbl;
-    grbl.Name = QStringLiteral("GRBL");
+    DeviceDefinition grbl = testsupport::loopbackGrblDevice(200.0f, 200.0f);
     grbl.GUID = QStringLiteral("{6e0b9f44-0000-4000-8000-000000000100}");
-    grbl.connectionKind = ConnectionKindId::TCP;
-    grbl.Info = QStringLiteral("127.0.0.1");
-    grbl.Width = 200.0f;
-    grbl.Height = 200.0f;
 
     SettingsWindow window;
     window.resize(1400, 900);

@@ -9,6 +9,7 @@
 #include "document/library/CutLibraryEntry.h"
 #include "support/LibraryFixtures.h"
 #include "support/Oracle.h"
+#include "support/HostileFiles.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/library/CutLibraryMergeWidget.h"
@@ -36,8 +37,6 @@
 #include <functional>
 #include <set>
 #include <tuple>
-
-#include <sys/stat.h>
 
 using testsupport::InstalledMessageBoxes;
 using testsupport::FixtureEntry;
@@ -447,36 +446,17 @@ TEST_F(CutLibraryWidgetTest, LoadOfAFileThatIsNoLibrarySaysWhyAndKeepsTheActiveO
     ASSERT_TRUE(writeLibraryFile(file("good.clb"), {{"Ply", 3.0f, "Cut"}}));
     dock->loadLibrary(file("good.clb"));
     ASSERT_EQ(appGlobals.cutLibrary.entries().size(), 1u);
-    struct Case
-    {
-        const char *name;
-        std::function<bool(const QString &)> make;
-        const char *reason;
-    };
-    const auto writeFile = [](const QByteArray &bytes) {
-        return [bytes](const QString &path) {
-            QFile f(path);
-            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-        };
-    };
-    const Case cases[] = {
-        {"a pipe", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
-         "it is a pipe, not a file"},
-        {"a folder", [](const QString &p) { return QDir().mkpath(p); }, "it is a folder, not a file"},
-        {"a link to /dev/zero", [](const QString &p) { return QFile::link("/dev/zero", p); },
-         "it is a device, not a file"},
+    using testsupport::writingBytes;
+    const std::vector<testsupport::HostileFileCase> cases = testsupport::notAFileCasesThen({
         {"a 3 GB sparse file",
-         [](const QString &p) {
-             QFile f(p);
-             return f.open(QIODevice::WriteOnly) && f.resize(qint64(3) << 30);
-         },
+         [](const QString &p) { return testsupport::makeSparseFile(p, testsupport::kHostileSparseBytes); },
          "larger than"},
-        {"an empty file", writeFile(""), "the file is empty"},
-        {"another kind of XML", writeFile("<SomethingElse/>"), "it is not a material library"},
-    };
-    for (const Case &c : cases) {
+        {"an empty file", writingBytes(""), "the file is empty"},
+        {"another kind of XML", writingBytes("<SomethingElse/>"), "it is not a material library"},
+    });
+    for (const testsupport::HostileFileCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = file(QStringLiteral("hostile%1.clb").arg(int(&c - cases)));
+        const QString path = file(QStringLiteral("hostile%1.clb").arg(int(&c - cases.data())));
         ASSERT_TRUE(c.make(path));
         boxes.shown.clear();
         boxes.fileAnswers = {{path}};

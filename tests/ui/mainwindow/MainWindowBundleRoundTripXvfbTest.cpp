@@ -10,6 +10,7 @@
 #include "core/AppGlobals.h"
 #include "document/DeviceDefinition.h"
 #include "support/BundleLibraryFixtures.h"
+#include "support/HostileFiles.h"
 #include "support/ModalScript.h"
 #include "support/ModalWatch.h"
 #include "support/ShownMainWindow.h"
@@ -33,8 +34,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-
-#include <sys/stat.h>
 
 using testsupport::modalIs;
 using testsupport::ModalScript;
@@ -186,7 +185,6 @@ TEST_F(BundleRoundTripXvfb, ExportedBundleRestoresEverythingInAFreshSettingsFold
 TEST_F(BundleRoundTripXvfb, ImportBundleSaysAtOnceWhyWhatIsNoBundleIsRefused)
 {
     showWindow();
-    constexpr qint64 kSparseBytes = qint64(3) << 30;
     constexpr qint64 kAtOnceMs = 3000;
     struct Case { const char *what; const char *file; const char *reason; };
     const Case cases[] = {
@@ -199,17 +197,7 @@ TEST_F(BundleRoundTripXvfb, ImportBundleSaysAtOnceWhyWhatIsNoBundleIsRefused)
         SCOPED_TRACE(c.what);
         const QString what = QLatin1String(c.what);
         const QString path = scratch.outside(QLatin1String(c.file));
-        if (what == QLatin1String("pipe")) {
-            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else if (what == QLatin1String("/dev/zero")) {
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
-        } else if (what == QLatin1String("folder")) {
-            ASSERT_TRUE(QDir().mkpath(path));
-        } else {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_TRUE(f.resize(kSparseBytes));
-        }
+        ASSERT_TRUE(testsupport::makeHostileFile(what, path));
         boxes.shown.clear();
         boxes.fileAnswers = {{path}};
         bool dialogOpened = false;

@@ -11,6 +11,7 @@
 #include "laser/ConnectionKind.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "support/GCodeWorkerWaits.h"
+#include "support/GrblTestDevices.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedGrblPeer.h"
@@ -95,12 +96,7 @@ TEST(MainWindowConsoleXvfb, TypedCommandsReachTheControllerAndTheRepliesShowInOr
     testsupport::ScratchPrefsFolder scratch;
     ASSERT_TRUE(home.isValid());
     ASSERT_TRUE(scratch.isValid());
-    DeviceDefinition grbl;
-    grbl.Name = QStringLiteral("GRBL");
-    grbl.connectionKind = ConnectionKindId::TCP;
-    grbl.Info = QStringLiteral("127.0.0.1");
-    grbl.Width = 400.0f;
-    grbl.Height = 300.0f;
+    DeviceDefinition grbl = testsupport::loopbackGrblDevice();
 
     ConsoleWindow window;
     window.resize(1400, 900);

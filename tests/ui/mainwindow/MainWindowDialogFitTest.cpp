@@ -13,6 +13,7 @@
 #include "laser/ConnectionKind.h"
 #include "planning/MotionSimSettings.h"
 #include "support/FakeProtocol.h"
+#include "support/GrblTestDevices.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -106,11 +107,7 @@ protected:
         window = std::make_unique<MainWindow>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        device.Name = QStringLiteral("GRBL");
-        device.DisplayName = QStringLiteral("Fit test");
-        device.connectionKind = ConnectionKindId::Serial;
-        device.Width = 400.0f;
-        device.Height = 300.0f;
+        device = testsupport::serialGrblDevice(QStringLiteral("Fit test"));
         appGlobals.device = &device;
         window->activateDevice(&device, QString(), false);
     }

@@ -12,6 +12,7 @@
 #include "document/LaserDocument.h"
 #include "document/shapes/RectShape.h"
 #include "laser/ConnectionKind.h"
+#include "support/GrblTestDevices.h"
 #include "support/ModalWatch.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -76,11 +77,7 @@ protected:
         window->resize(1400, 900);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        device.Name = QStringLiteral("GRBL");
-        device.DisplayName = QStringLiteral("Speed units");
-        device.connectionKind = ConnectionKindId::Serial;
-        device.Width = 400.0f;
-        device.Height = 300.0f;
+        device = testsupport::serialGrblDevice(QStringLiteral("Speed units"));
         device.setInt(QStringLiteral("Units"), kMmPerMinKind);
         appGlobals.device = &device;
         window->activateDevice(&device, QString(), false);

@@ -4,6 +4,7 @@
 // settings folder of its own) shows its window and a box naming the file and the reason within
 // 5 s. One child a row, a few at a time, each under a time limit.
 #include "support/AcceptedAgreement.h"
+#include "support/HostileFiles.h"
 #include "support/StartupRun.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,10 @@
 #include <memory>
 #include <vector>
 
-#include <sys/stat.h>
-
 using testsupport::StartupScratch;
 
 namespace {
 
-constexpr qint64 kSparseBytes = qint64(3) << 30;
 constexpr qint64 kWindowAndBoxMs = 5000;
 // Long enough for a sanitizer build on a loaded machine; a start that waits on the file never
 // ends by itself.
@@ -126,13 +124,7 @@ bool makeHostile(const Kind &kind, const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
-    const QString name = QLatin1String(kind.name);
-    if (name == QLatin1String("pipe"))
-        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-    if (name == QLatin1String("/dev/zero"))
-        return QFile::link(QStringLiteral("/dev/zero"), path);
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.resize(kSparseBytes);
+    return testsupport::makeHostileFile(QLatin1String(kind.name), path);
 }
 
 // One modal window the start showed, as the driver reported it.

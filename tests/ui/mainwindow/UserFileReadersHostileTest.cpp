@@ -17,6 +17,7 @@
 #include "support/AdjustImagePresetBed.h"
 #include "support/BoundedChild.h"
 #include "support/FakeProtocol.h"
+#include "support/HostileFiles.h"
 #include "support/LogCapture.h"
 #include "support/MachineSettingsBed.h"
 #include "support/RuidaJobBytes.h"
@@ -43,8 +44,6 @@
 #include <functional>
 #include <iostream>
 
-#include <sys/stat.h>
-
 namespace {
 
 constexpr char kReaderVariable[] = "KF_USER_FILE_READER";
@@ -57,7 +56,6 @@ constexpr rlim_t kAddressSpaceLimit = rlim_t(2) << 30;
 constexpr int kChildRunMs = 120000;
 constexpr qint64 kAnswerMs = 2000;
 constexpr qint64 kMostGrowthKiB = 200 * 1024;
-constexpr qint64 kSparseBytes = qint64(3) << 30;
 
 // What a reader made of the file: whether it took it, and what it said (boxes, its own reason,
 // its log lines).
@@ -97,17 +95,24 @@ QString saidBy(const testsupport::ScriptedMessageBoxes &boxes)
     return said;
 }
 
+// The window's document, given one 10 mm square.
+LaserDocument *documentWithOneSquare()
+{
+    LaserDocument *doc = appGlobals.document;
+    auto *rect = new RectShape;
+    rect->halfWidth = 5;
+    rect->halfHeight = 5;
+    doc->addShape(rect, true);
+    return doc;
+}
+
 // The window's Import command given one file, over a project that holds one square.
 Outcome importedByTheWindow(const QString &path, const std::function<void()> &atRest)
 {
     testsupport::ScriptedMessageBoxes boxes;
     testsupport::InstalledMessageBoxes installed{boxes};
     MainWindow window;
-    LaserDocument *doc = appGlobals.document;
-    auto *rect = new RectShape;
-    rect->halfWidth = 5;
-    rect->halfHeight = 5;
-    doc->addShape(rect, true);
+    LaserDocument *doc = documentWithOneSquare();
     boxes.fileAnswers = {{path}};
     atRest();
     window.on_actionImport_triggered();
@@ -156,18 +161,13 @@ QList<Reader> readers()
              testsupport::ScriptedMessageBoxes boxes;
              testsupport::InstalledMessageBoxes installed{boxes};
              MainWindow window;
-             LaserDocument *doc = appGlobals.document;
-             auto *rect = new RectShape;
-             rect->halfWidth = 5;
-             rect->halfHeight = 5;
-             doc->addShape(rect, true);
+             LaserDocument *doc = documentWithOneSquare();
              doc->filePath = QStringLiteral("/kept/open.kfpj2");
              doc->modified = false;
              atRest();
              window.openProject(path, true, false, false);
              Outcome out;
-             for (const auto &s : boxes.shown)
-                 out.said += s.title + QStringLiteral(": ") + s.text + QLatin1Char(' ');
+             out.said = saidBy(boxes);
              out.accepted = appGlobals.document != doc;
              out.documentKept = appGlobals.document == doc && doc->shapeCount() == 1
                                 && doc->filePath == QStringLiteral("/kept/open.kfpj2");
@@ -377,15 +377,11 @@ bool makeFile(const Reader &reader, const Kind &kind, const QString &path)
 {
     QFile::remove(path);
     const QString name = QLatin1String(kind.name);
-    if (name == QLatin1String("pipe"))
-        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-    if (name == QLatin1String("/dev/zero"))
-        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (name == QLatin1String("pipe") || name == QLatin1String("/dev/zero") || name == QLatin1String("3 GB sparse"))
+        return testsupport::makeHostileFile(name, path);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    if (name == QLatin1String("3 GB sparse"))
-        return f.resize(kSparseBytes);
     if (name == QLatin1String("cut"))
         return f.write(reader.sample.left(reader.cutAt)) == reader.cutAt;
     return true;

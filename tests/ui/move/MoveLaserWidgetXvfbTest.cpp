@@ -13,6 +13,7 @@
 #include "laser/ConnectionKind.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "support/GCodeWorkerWaits.h"
+#include "support/GrblTestDevices.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedGrblPeer.h"
@@ -27,9 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -38,7 +37,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -83,30 +81,25 @@ int cancels(const testsupport::ScriptedGrblPeer &peer)
     return int(peer.written().count(kJogCancel));
 }
 
-void saveShot(QWidget *widget, const char *name)
+// Runs under xvfb-run only, on a scratch home and settings folder of its own.
+class MoveLaserWidgetXvfb : public ::testing::Test
 {
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/") + QLatin1String(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QImage shot = widget->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(path));
-    std::cout << "screenshot: " << path.toStdString() << std::endl;
-}
+protected:
+    void SetUp() override
+    {
+        if (!inChild())
+            GTEST_SKIP() << "runs under xvfb-run (MoveLaserWidgetXvfbRun)";
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(scratch.isValid());
+    }
 
-TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
-{
-    if (!inChild())
-        GTEST_SKIP() << "runs under xvfb-run (MoveLaserWidgetXvfbRun)";
     testsupport::ScratchHome home;
     testsupport::ScratchPrefsFolder scratch;
-    ASSERT_TRUE(home.isValid());
-    ASSERT_TRUE(scratch.isValid());
-    DeviceDefinition grbl;
-    grbl.Name = QStringLiteral("GRBL");
-    grbl.connectionKind = ConnectionKindId::TCP;
-    grbl.Info = QStringLiteral("127.0.0.1");
-    grbl.Width = 400.0f;
-    grbl.Height = 300.0f;
+};
+
+TEST_F(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
+{
+    DeviceDefinition grbl = testsupport::loopbackGrblDevice();
     grbl.JogContinuous = false;
     grbl.setBool(QStringLiteral("EnableGrblJCommand"), true);
     {
@@ -132,7 +125,7 @@ TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
         ASSERT_TRUE(f->cbJogContinuous->isVisible());
         ASSERT_FALSE(f->cbJogContinuous->isChecked());
         ASSERT_TRUE(f->pbJogXPos->isEnabled());
-        saveShot(panel, "move_panel_move_page.png");
+        EXPECT_FALSE(testsupport::keepWidgetShot(panel, "move_panel_move_page.png").isNull());
 
         // Step jogs: one jog line per click.
         const int before = jogLines(peer);
@@ -207,7 +200,7 @@ TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
         QTRY_VERIFY_WITH_TIMEOUT(sinceMark().contains(char(0x90)) && sinceMark().contains(char(0x99)), kReplyMs);
         EXPECT_EQ(sinceMark().count(char(0x90)), 1);
         EXPECT_EQ(sinceMark().count(char(0x99)), 1);
-        saveShot(panel, "move_panel_adjust_page.png");
+        EXPECT_FALSE(testsupport::keepWidgetShot(panel, "move_panel_adjust_page.png").isNull());
         panel->showMovePage();
 
         // Fire while a job runs: the driver sends nothing, so the button and the request go
@@ -246,20 +239,9 @@ TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
 
 // Saved Positions from the panel's Manage button: Return in an X or Y cell (and Z where it is
 // offered) takes the typed value and ends that cell's edit; the dialog stays until its OK.
-TEST(MoveLaserWidgetXvfb, ReturnInASavedPositionCellEndsItsEditNotTheDialog)
+TEST_F(MoveLaserWidgetXvfb, ReturnInASavedPositionCellEndsItsEditNotTheDialog)
 {
-    if (!inChild())
-        GTEST_SKIP() << "runs under xvfb-run (MoveLaserWidgetXvfbRun)";
-    testsupport::ScratchHome home;
-    testsupport::ScratchPrefsFolder scratch;
-    ASSERT_TRUE(home.isValid());
-    ASSERT_TRUE(scratch.isValid());
-    DeviceDefinition grbl;
-    grbl.Name = QStringLiteral("GRBL");
-    grbl.connectionKind = ConnectionKindId::TCP;
-    grbl.Info = QStringLiteral("127.0.0.1");
-    grbl.Width = 400.0f;
-    grbl.Height = 300.0f;
+    DeviceDefinition grbl = testsupport::loopbackGrblDevice();
     grbl.UserCoords = {UserCoord{QStringLiteral("Corner"), 10.0f, 20.0f, 0.0f, false}};
     {
         ScriptedLinkWindow window;
