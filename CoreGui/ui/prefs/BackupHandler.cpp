@@ -18,8 +18,6 @@ namespace {
 
 constexpr char kContext[] = "BackupHandler";
 constexpr char kMachineSettingsExtension[] = "kfset";
-// A summary reads a file that is there already; a file that does not open is not waited for.
-constexpr int kSummaryRetryMs = 0;
 constexpr int kValueDecimals = 5;
 constexpr char kWholeNumberTail[] = ".00000";
 
@@ -91,13 +89,14 @@ QString PrefsBackupHandler::describe(const QFileInfo &file) const
     if (!unread.isEmpty())
         return text + unread;
     QJsonParseError error;
-    QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         return text + BackupHandlerTexts::tr("Not read: %1").arg(error.errorString().toHtmlEscaped());
     // A target with nothing in it: the summary needs the device list alone and must leave the
-    // running program's layers, default settings and units as they are.
+    // running program's layers, default settings and units as they are. The bytes already read
+    // are the ones summed up: the file is not opened a second time.
     AppPrefs scratch;
-    scratch.readFile(file.absoluteFilePath(), kSummaryRetryMs, AppPrefsTarget{});
+    scratch.fromJson(doc.isObject() ? doc.object() : QJsonObject(), AppPrefsTarget{});
     if (scratch.DeviceList.isEmpty()) {
         text += BackupHandlerTexts::tr("No configured devices found.\n\n");
         return text;
