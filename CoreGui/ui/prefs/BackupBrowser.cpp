@@ -1,10 +1,12 @@
 #include "ui/prefs/BackupBrowser.h"
 
+#include "core/MessageBoxes.h"
 #include "core/SafeFileRead.h"
 #include "ui/prefs/BackupHandler.h"
 #include "ui/prefs/Ui_BackupBrowser.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
@@ -100,8 +102,15 @@ void BackupBrowser::on_CopyContent()
     const int row = ui->lstBackups->currentRow();
     if (!isListedRow(row))
         return;
+    const QString path = listed.at(row).absoluteFilePath();
     QByteArray bytes;
-    if (!readRegularFile(listed.at(row).absoluteFilePath(), kMaxSettingsFileBytes, bytes).ok())
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
+    if (!read.ok()) {
+        // The clipboard keeps what it held; the box says why nothing was copied.
+        MessageBoxes::installed().showCriticalMessage(
+            tr("Copy Backup Content"),
+            tr("The backup could not be copied:\n%1\n\nReason: %2.").arg(QDir::toNativeSeparators(path), read.reason));
         return;
+    }
     QGuiApplication::clipboard()->setText(QString::fromUtf8(bytes));
 }

@@ -1,8 +1,11 @@
 // The backups browser on a real X server: rows, the newest selected on show, Load, the copy
 // actions on the real clipboard and the summaries as the pane shows them. The tests run in a
 // run of this binary under xvfb-run; they are skipped where xvfb-run is not installed.
+#include "core/SafeFileRead.h"
 #include "document/DeviceDefinition.h"
+#include "support/HostileFiles.h"
 #include "support/ScratchPrefsFolder.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "support/XvfbRun.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/BackupBrowser.h"
@@ -153,6 +156,39 @@ TEST(BackupBrowserXvfbChild, CopyActionsUseTheClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(readBytes(path)));
     copyPath->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), path);
+    browser.reject();
+}
+
+TEST(BackupBrowserXvfbChild, ContentThatCannotBeReadIsNotCopiedAndTheBoxSaysWhy)
+{
+    if (!inXvfbRun())
+        GTEST_SKIP() << "run under xvfb-run by BackupBrowserXvfb.RunsUnderTheXServer";
+    buildDefaultCutLayers();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(stamp(0) + ".kfprefs");
+    // Listed, as a regular file is, and past what a settings file may be.
+    ASSERT_TRUE(testsupport::makeSparseFile(path, kMaxSettingsFileBytes + 1));
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
+    PrefsBackupHandler handler(dir.path());
+    BackupBrowser browser(&handler);
+    QAction *copyContent = menuAction(browser, "Copy Backup Content");
+    ASSERT_NE(copyContent, nullptr);
+    browser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+    ASSERT_EQ(browser.form().lstBackups->currentRow(), 0);
+
+    QGuiApplication::clipboard()->setText("untouched");
+    copyContent->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "untouched");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].icon, "critical");
+    EXPECT_EQ(boxes.shown[0].title, "Copy Backup Content");
+    const QString text = boxes.shown[0].text;
+    EXPECT_TRUE(text.startsWith("The backup could not be copied:\n" + path + "\n\nReason: it is larger than "))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(", the largest file read.")) << text.toStdString();
     browser.reject();
 }
 
