@@ -78,6 +78,11 @@ public:
     QVariantMap builtInPresets;
     JsonFile userPresetsFile;
     QVariantMap userPresets;
+    // A user presets file that is there but could not be read and could not be moved aside:
+    // saving would write over it, so saving is refused while it stays.
+    bool userPresetsUnreadableInPlace = false;
+    // Told once while the dialog is open: the list is read again after every change.
+    bool userPresetsToldUnreadable = false;
 
     // The clock an import's clash date is read from; the dialog's own until a caller sets one.
     void setClock(MillisecondClock *clock);
@@ -107,6 +112,9 @@ public:
 
     // --- Presets (MaterialTestPresets.cpp) ---
     bool loadPresets();
+    // A user presets file that is there but is no presets object is kept as
+    // "<file>.unreadable" before anything can write over it, and the user is told.
+    void setUnreadablePresetsAside();
     void refreshPresetList();
     // False with the writer's error text in userPresetsFile.error when the file could not be
     // written; the caller has told the user.

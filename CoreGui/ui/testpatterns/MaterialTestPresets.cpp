@@ -6,6 +6,7 @@
 #include "core/MessageBoxes.h"
 #include "core/MillisecondClock.h"
 #include "core/ProcessServices.h"
+#include "core/SettingsFileReport.h"
 #include "core/SettingsFolder.h"
 #include "core/Version.h"
 #include "document/CutSetting.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -77,10 +79,43 @@ bool MaterialTest::loadPresets()
     }
     userPresetsFile = JsonFile::fromFile(userPresetsPath());
     const bool hadValue = userPresetsFile.root.isValid() && !userPresetsFile.root.isNull();
-    if (userPresetsFile.root.typeId() != QMetaType::QVariantMap)
+    userPresetsUnreadableInPlace = false;
+    if (userPresetsFile.root.typeId() != QMetaType::QVariantMap) {
+        setUnreadablePresetsAside();
         userPresetsFile.root = QVariantMap();
+    }
     userPresets = userPresetsFile.root.toMap();
     return hadValue;
+}
+
+void MaterialTest::setUnreadablePresetsAside()
+{
+    const QString path = userPresetsPath();
+    const QFileInfo info(path);
+    // Missing, or empty: nothing to lose.
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (info.isFile() && info.size() == 0)
+        return;
+    QString reason;
+    if (!userPresetsFile.fileOpened)
+        reason = userPresetsFile.error.section(QLatin1Char('\n'), 1).trimmed();
+    else if (!userPresetsFile.error.isEmpty())
+        reason = userPresetsFile.error;
+    else
+        reason = tr("it holds no presets");
+    const QString aside = setUnreadableFileAside(path);
+    userPresetsUnreadableInPlace = aside == path;
+    qWarning().noquote() << "Material test: the user presets could not be read:" << path << "-" << reason;
+    if (userPresetsToldUnreadable)
+        return;
+    userPresetsToldUnreadable = true;
+    QString text = tr("%1 could not be read: %2.").arg(QDir::toNativeSeparators(path), reason) + QLatin1Char('\n') +
+                   tr("Used instead: no user presets.") + QLatin1Char('\n');
+    text += userPresetsUnreadableInPlace
+                ? tr("The file was left as it is, and no preset is saved over it.")
+                : tr("The file was kept as %1.").arg(QDir::toNativeSeparators(aside));
+    MessageBoxes::installed().showWarningMessage(tr("Settings Not Read"), text, false, false);
 }
 
 void MaterialTest::refreshPresetList()
@@ -101,6 +136,11 @@ void MaterialTest::refreshPresetList()
 
 bool MaterialTest::saveUserPresets()
 {
+    if (userPresetsUnreadableInPlace) {
+        userPresetsFile.error =
+            tr("%1 could not be read, and is not written over.").arg(QDir::toNativeSeparators(userPresetsPath()));
+        return false;
+    }
     userPresetsFile.root = userPresets;
     if (userPresetsFile.path.isEmpty())
         userPresetsFile.path = userPresetsPath();

@@ -4,6 +4,7 @@
 #include "ui/testpatterns/MaterialTest.h"
 
 #include "core/SettingsFolder.h"
+#include "support/HostileFiles.h"
 #include "support/MaterialTestBed.h"
 #include "support/Oracle.h"
 #include "support/ReadOnlyFolder.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSpinBox>
@@ -237,17 +239,76 @@ TEST_F(MaterialTestImport, BadFilesSayWhyAndChangeNothing)
     EXPECT_TRUE(bed.boxes.shown.value(0).text.contains(QLatin1String("absent.kfmt")));
 }
 
+// The file reads as empty, but is kept aside before the next save writes the path: what the
+// user had is not lost, and the box says where it went.
 TEST(MaterialTestPresets, AnUnreadableUserFileReadsAsEmpty)
 {
+    QJsonParseError parseError;
+    QJsonDocument::fromJson("{ not json", &parseError);
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        QString reason;
+        bool keepsBytes;
+    };
+    const std::vector<Case> cases = {
+        {"broken JSON", testsupport::writingBytes("{ not json"), parseError.errorString(), true},
+        {"a list", testsupport::writingBytes("[1, 2]"), QStringLiteral("it holds no presets"), true},
+        {"a pipe", testsupport::makePipe, QStringLiteral("it is a pipe, not a file"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MaterialTestBed bed;
+        const QString path = MaterialTest::userPresetsPath();
+        const QString aside = path + QStringLiteral(".unreadable");
+        ASSERT_TRUE(c.make(path));
+        const QByteArray before = c.keepsBytes ? testsupport::readBytes(path) : QByteArray();
+        bed.show();
+        EXPECT_FALSE(bed.dialog->loadPresets());
+        EXPECT_TRUE(bed.dialog->userPresets.isEmpty());
+        EXPECT_EQ(bed.ui().cmbPreset->count(), 7); // blank, two headers, the four built-ins
+        ASSERT_EQ(bed.boxes.shown.size(), 1);
+        EXPECT_EQ(bed.boxes.shown[0],
+                  ScriptedMessageBoxes::Shown("warning", "Settings Not Read",
+                                              path + " could not be read: " + c.reason +
+                                                  ".\nUsed instead: no user presets.\nThe file was kept as " + aside +
+                                                  "."));
+        bed.dialog->nameAnswers = {QStringLiteral("Fresh")};
+        bed.dialog->on_pbSavePreset_clicked();
+        EXPECT_EQ(readObject(path).keys(), QStringList{"Fresh"});
+        if (c.keepsBytes)
+            EXPECT_EQ(testsupport::readBytes(aside), before);
+        else
+            EXPECT_FALSE(QFileInfo(aside).isFile());
+        EXPECT_TRUE(QFileInfo(aside).exists() || QFileInfo(aside).isSymLink());
+        EXPECT_EQ(bed.boxes.shown.size(), 1) << "told once";
+        QFile::remove(aside);
+        QFile::remove(path);
+    }
+}
+
+TEST(MaterialTestPresets, AnUnreadableUserFileThatCannotBeMovedAsideIsNotWrittenOver)
+{
     MaterialTestBed bed;
-    ASSERT_TRUE(testsupport::writeBytes(MaterialTest::userPresetsPath(), "{ not json"));
+    const QString path = MaterialTest::userPresetsPath();
+    ASSERT_TRUE(testsupport::writeBytes(path, "{ not json"));
+    // A folder with something in it where the file would be kept: it cannot be moved there.
+    const QString aside = path + QStringLiteral(".unreadable");
+    ASSERT_TRUE(QDir().mkpath(aside));
+    ASSERT_TRUE(testsupport::writeBytes(aside + QStringLiteral("/inside"), "x"));
     bed.show();
-    EXPECT_FALSE(bed.dialog->loadPresets());
-    EXPECT_TRUE(bed.dialog->userPresets.isEmpty());
-    EXPECT_EQ(bed.ui().cmbPreset->count(), 7); // blank, two headers, the four built-ins
+    ASSERT_EQ(bed.boxes.shown.size(), 1);
+    EXPECT_TRUE(bed.boxes.shown[0].text.endsWith(
+        "Used instead: no user presets.\nThe file was left as it is, and no preset is saved over it."))
+        << bed.boxes.shown[0].text.toStdString();
     bed.dialog->nameAnswers = {QStringLiteral("Fresh")};
     bed.dialog->on_pbSavePreset_clicked();
-    EXPECT_EQ(readObject(MaterialTest::userPresetsPath()).keys(), QStringList{"Fresh"});
+    ASSERT_EQ(bed.boxes.shown.size(), 2);
+    EXPECT_EQ(bed.boxes.shown[1], ScriptedMessageBoxes::Shown("critical", "Error saving presets",
+                                                              path + " could not be read, and is not written over."));
+    EXPECT_EQ(testsupport::readBytes(path), QByteArray("{ not json"));
+    EXPECT_EQ(itemOf(bed.ui().cmbPreset, "Fresh"), -1);
 }
 
 TEST(MaterialTestPresets, AReadOnlyPresetsFolderSaysSoAndWritesNothing)
