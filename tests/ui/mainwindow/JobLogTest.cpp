@@ -1,12 +1,19 @@
 // The job log file: its header is written when the file is made, entries are appended, and
 // an entry that cannot be written is lost without touching anything.
 #include "ui/mainwindow/JobLog.h"
+#include "support/HostileFiles.h"
 #include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TEST(JobLog, HeaderOnlyWhenTheFileIsCreatedAndNothingWhenItCannotBeOpened)
 {
@@ -32,6 +39,35 @@ TEST(JobLog, HeaderOnlyWhenTheFileIsCreatedAndNothingWhenItCannotBeOpened)
     testsupport::ScratchHome home;
     ASSERT_TRUE(home.isValid());
     EXPECT_TRUE(JobLog::filePath().endsWith(QStringLiteral("/KerforaJobs.csv")));
+}
+
+// A pipe in the log's place, read or not, gets nothing and does not hold the caller.
+TEST(JobLog, APipeInItsPlaceIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("KerforaJobs.csv"));
+    ASSERT_TRUE(testsupport::makePipe(path));
+    const QByteArray native = QFile::encodeName(path);
+    for (const bool withReader : {false, true}) {
+        SCOPED_TRACE(withReader ? "with a reader" : "without a reader");
+        const int reader = withReader ? ::open(native.constData(), O_RDONLY | O_NONBLOCK) : -1;
+        ASSERT_EQ(reader >= 0, withReader);
+        auto appended = std::async(std::launch::async, [&] { return JobLog::append(path, QStringLiteral("a,b,c,")); });
+        if (appended.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Let the blocked open go before failing.
+            const int unblock = ::open(native.constData(), O_RDONLY | O_NONBLOCK);
+            appended.wait();
+            ::close(unblock);
+            FAIL() << "the append waited on the pipe";
+        }
+        EXPECT_FALSE(appended.get());
+        if (withReader) {
+            char buffer[64];
+            EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "nothing was written into the pipe";
+            ::close(reader);
+        }
+    }
 }
 
 TEST(JobLog, AFileFromBeforeTheResultColumnKeepsItsHeaderAndLines)
