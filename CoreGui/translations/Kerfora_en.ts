@@ -722,29 +722,38 @@ Would you like to skip this file, rename it, or replace the existing one?</sourc
 <context>
     <name>BackupBrowser</name>
     <message>
-        <location filename="../ui/prefs/BackupBrowser.cpp" line="24"/>
+        <location filename="../ui/prefs/BackupBrowser.cpp" line="26"/>
         <source>Load</source>
         <comment>load file button</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/prefs/BackupBrowser.cpp" line="31"/>
+        <location filename="../ui/prefs/BackupBrowser.cpp" line="33"/>
         <source>&lt;br/&gt;&lt;br/&gt;&lt;br/&gt;&lt;center&gt;&lt;b&gt;No valid backups found.&lt;/b&gt;&lt;/center&gt;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/prefs/BackupBrowser.cpp" line="34"/>
+        <location filename="../ui/prefs/BackupBrowser.cpp" line="36"/>
         <source>&lt;br/&gt;&lt;br/&gt;&lt;br/&gt;&lt;center&gt;&lt;b&gt;Select any item to the left to view details.&lt;/b&gt;&lt;/center&gt;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/prefs/BackupBrowser.cpp" line="39"/>
+        <location filename="../ui/prefs/BackupBrowser.cpp" line="41"/>
         <source>Copy Backup Path</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/prefs/BackupBrowser.cpp" line="40"/>
+        <location filename="../ui/prefs/BackupBrowser.cpp" line="42"/>
+        <location filename="../ui/prefs/BackupBrowser.cpp" line="111"/>
         <source>Copy Backup Content</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/BackupBrowser.cpp" line="112"/>
+        <source>The backup could not be copied:
+%1
+
+Reason: %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -756,7 +765,7 @@ Would you like to skip this file, rename it, or replace the existing one?</sourc
 <context>
     <name>BackupHandler</name>
     <message>
-        <location filename="../ui/prefs/BackupHandler.cpp" line="34"/>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="32"/>
         <source>&lt;b&gt;Backup Created:&lt;/b&gt; %1
 
 </source>
@@ -764,25 +773,25 @@ Would you like to skip this file, rename it, or replace the existing one?</sourc
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/prefs/BackupHandler.cpp" line="46"/>
-        <location filename="../ui/prefs/BackupHandler.cpp" line="96"/>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="44"/>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="94"/>
         <source>Not read: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/prefs/BackupHandler.cpp" line="48"/>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="46"/>
         <source>The file is empty.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/prefs/BackupHandler.cpp" line="102"/>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="101"/>
         <source>No configured devices found.
 
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/prefs/BackupHandler.cpp" line="105"/>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="104"/>
         <source>&lt;h2&gt;Devices:&lt;/h2&gt;
 
 &lt;ul&gt;
@@ -790,13 +799,13 @@ Would you like to skip this file, rename it, or replace the existing one?</sourc
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/prefs/BackupHandler.cpp" line="117"/>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="116"/>
         <source>Load Preferences Backup</source>
         <comment>load a preferences backup file</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/prefs/BackupHandler.cpp" line="152"/>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="151"/>
         <source>&lt;h2&gt;Settings:&lt;/h2&gt;
 
 &lt;ul&gt;
@@ -804,7 +813,7 @@ Would you like to skip this file, rename it, or replace the existing one?</sourc
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/prefs/BackupHandler.cpp" line="169"/>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="168"/>
         <source>Load Machine Settings Backup</source>
         <comment>load a machine settings backup file</comment>
         <translation type="unfinished"></translation>
@@ -15613,74 +15622,109 @@ Please disable rotary mode to use Repeat Marking.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="93"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="106"/>
+        <source>it holds no presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="113"/>
+        <source>%1 could not be read: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="114"/>
+        <source>Used instead: no user presets.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="116"/>
+        <source>The file was left as it is, and no preset is saved over it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="117"/>
+        <source>The file was kept as %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="118"/>
+        <source>Settings Not Read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="128"/>
         <source>-----Built-In Presets-----</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="96"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="131"/>
         <source>-------User Presets-------</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="229"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="141"/>
+        <source>%1 could not be read, and is not written over.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="269"/>
         <source>Preset Name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="240"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="280"/>
         <source> (copy)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="246"/>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="264"/>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="361"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="286"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="304"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="401"/>
         <source>Error saving presets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="259"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="299"/>
         <source>Delete Material Test Preset</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="259"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="299"/>
         <source>Are you sure you want to delete the preset &quot;%1&quot;?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="280"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="320"/>
         <source>%1 Material Test Presets (%2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="296"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="336"/>
         <source>Export Material Test Presets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="313"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="353"/>
         <source>Error exporting presets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="318"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="358"/>
         <source>Import Material Test Presets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="327"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="367"/>
         <source>Error importing presets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="333"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="373"/>
         <source>The file does not hold material test presets.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="338"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="378"/>
         <source>No data found in preset import file.</source>
         <translation type="unfinished"></translation>
     </message>
