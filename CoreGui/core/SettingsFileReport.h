@@ -45,3 +45,7 @@ private:
 // moved (logged).
 QString setUnreadableFileAside(const QString &path, FileOps &files);
 QString setUnreadableFileAside(const QString &path);
+
+// The "Settings Not Read" box for these files: each one's name, why, what is used instead and
+// where it was kept. Nothing is shown for an empty list.
+void tellBrokenSettingsFiles(const QList<BrokenSettingsFile> &files);

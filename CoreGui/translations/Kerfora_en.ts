@@ -12010,89 +12010,47 @@ You must select a basic closed path.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="103"/>
-        <source>%1 was missing.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="104"/>
-        <source>%1 could not be read.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="105"/>
-        <source>%1 could not be read: %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="106"/>
-        <source>Used instead: %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="108"/>
-        <source>The file was left as it is.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="111"/>
-        <source>The file was kept as %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="115"/>
-        <source>Settings Not Read</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="116"/>
-        <source>These settings files could not be used as they were:
-
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="268"/>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="247"/>
         <source>SHX Font Load</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="268"/>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="247"/>
         <source>SHX Font directory unavailable or does not exist: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="283"/>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="262"/>
         <source>Device size not used</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="286"/>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="265"/>
         <source>Device macros dropped</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="309"/>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="288"/>
         <source>%1 EULA</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="310"/>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="289"/>
         <source>In order to continue using %1, you must accept the End User License Agreement. %1 will now close.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="368"/>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="347"/>
         <source>no offer to restore an unsaved project</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="377"/>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="356"/>
         <source>Restore File Found</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="378"/>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="357"/>
         <source>It appears your last project wasn&apos;t closed properly, but we have a backup.
 Would you like to load it?
 Project: %1</source>
@@ -15591,6 +15549,48 @@ You may also click Show Valid Boundary to be shown the valid boundaries</source>
 Please disable rotary mode to use Repeat Marking.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../core/SettingsFileReport.cpp" line="73"/>
+        <source>%1 was missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SettingsFileReport.cpp" line="75"/>
+        <source>%1 could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SettingsFileReport.cpp" line="76"/>
+        <source>%1 could not be read: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SettingsFileReport.cpp" line="77"/>
+        <source>Used instead: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SettingsFileReport.cpp" line="79"/>
+        <source>The file was left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SettingsFileReport.cpp" line="82"/>
+        <source>The file was kept as %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SettingsFileReport.cpp" line="86"/>
+        <source>Settings Not Read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SettingsFileReport.cpp" line="87"/>
+        <source>These settings files could not be used as they were:
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MaterialTest</name>
@@ -15628,103 +15628,83 @@ Please disable rotary mode to use Repeat Marking.</source>
     </message>
     <message>
         <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="113"/>
-        <source>%1 could not be read: %2.</source>
+        <source>no user presets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="114"/>
-        <source>Used instead: no user presets.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="116"/>
-        <source>The file was left as it is, and no preset is saved over it.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="117"/>
-        <source>The file was kept as %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="118"/>
-        <source>Settings Not Read</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="128"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="123"/>
         <source>-----Built-In Presets-----</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="131"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="126"/>
         <source>-------User Presets-------</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="141"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="136"/>
         <source>%1 could not be read, and is not written over.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="269"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="264"/>
         <source>Preset Name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="280"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="275"/>
         <source> (copy)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="286"/>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="304"/>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="401"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="281"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="299"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="396"/>
         <source>Error saving presets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="299"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="294"/>
         <source>Delete Material Test Preset</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="299"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="294"/>
         <source>Are you sure you want to delete the preset &quot;%1&quot;?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="320"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="315"/>
         <source>%1 Material Test Presets (%2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="336"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="331"/>
         <source>Export Material Test Presets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="353"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="348"/>
         <source>Error exporting presets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="358"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="353"/>
         <source>Import Material Test Presets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="367"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="362"/>
         <source>Error importing presets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="373"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="368"/>
         <source>The file does not hold material test presets.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="378"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="373"/>
         <source>No data found in preset import file.</source>
         <translation type="unfinished"></translation>
     </message>

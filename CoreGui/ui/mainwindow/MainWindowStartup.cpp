@@ -94,28 +94,7 @@ QStringList MainWindow::startupArguments() const
 // as a first start or replaced by a backup does not pass unnoticed. Empties the report.
 void MainWindow::tellBrokenSettingsFiles()
 {
-    const QList<BrokenSettingsFile> files = SettingsFileReport::instance().take();
-    if (files.isEmpty())
-        return;
-    QStringList parts;
-    for (const BrokenSettingsFile &f : files) {
-        const QString file = QDir::toNativeSeparators(f.file);
-        QString part = f.missing           ? MainWindow::tr("%1 was missing.").arg(file)
-                       : f.reason.isEmpty() ? MainWindow::tr("%1 could not be read.").arg(file)
-                                            : MainWindow::tr("%1 could not be read: %2.").arg(file, f.reason);
-        part += QLatin1Char('\n') + MainWindow::tr("Used instead: %1.").arg(f.usedInstead);
-        if (f.keptAs == f.file)
-            part += QLatin1Char('\n') + MainWindow::tr("The file was left as it is.");
-        else if (!f.keptAs.isEmpty())
-            part += QLatin1Char('\n') +
-                    MainWindow::tr("The file was kept as %1.").arg(QDir::toNativeSeparators(f.keptAs));
-        parts << part;
-    }
-    MessageBoxes::installed().showWarningMessage(
-        MainWindow::tr("Settings Not Read"),
-        MainWindow::tr("These settings files could not be used as they were:\n\n%1")
-            .arg(parts.join(QStringLiteral("\n\n"))),
-        false, false);
+    ::tellBrokenSettingsFiles(SettingsFileReport::instance().take());
 }
 
 void MainWindow::scheduleStartupSequence()

@@ -110,12 +110,7 @@ void MaterialTest::setUnreadablePresetsAside()
     if (userPresetsToldUnreadable)
         return;
     userPresetsToldUnreadable = true;
-    QString text = tr("%1 could not be read: %2.").arg(QDir::toNativeSeparators(path), reason) + QLatin1Char('\n') +
-                   tr("Used instead: no user presets.") + QLatin1Char('\n');
-    text += userPresetsUnreadableInPlace
-                ? tr("The file was left as it is, and no preset is saved over it.")
-                : tr("The file was kept as %1.").arg(QDir::toNativeSeparators(aside));
-    MessageBoxes::installed().showWarningMessage(tr("Settings Not Read"), text, false, false);
+    tellBrokenSettingsFiles({{path, false, tr("no user presets"), aside, reason}});
 }
 
 void MaterialTest::refreshPresetList()

@@ -271,7 +271,8 @@ TEST(MaterialTestPresets, AnUnreadableUserFileReadsAsEmpty)
         ASSERT_EQ(bed.boxes.shown.size(), 1);
         EXPECT_EQ(bed.boxes.shown[0],
                   ScriptedMessageBoxes::Shown("warning", "Settings Not Read",
-                                              path + " could not be read: " + c.reason +
+                                              "These settings files could not be used as they were:\n\n" +
+                                                  path + " could not be read: " + c.reason +
                                                   ".\nUsed instead: no user presets.\nThe file was kept as " + aside +
                                                   "."));
         bed.dialog->nameAnswers = {QStringLiteral("Fresh")};
@@ -300,7 +301,7 @@ TEST(MaterialTestPresets, AnUnreadableUserFileThatCannotBeMovedAsideIsNotWritten
     bed.show();
     ASSERT_EQ(bed.boxes.shown.size(), 1);
     EXPECT_TRUE(bed.boxes.shown[0].text.endsWith(
-        "Used instead: no user presets.\nThe file was left as it is, and no preset is saved over it."))
+        "Used instead: no user presets.\nThe file was left as it is."))
         << bed.boxes.shown[0].text.toStdString();
     bed.dialog->nameAnswers = {QStringLiteral("Fresh")};
     bed.dialog->on_pbSavePreset_clicked();
